@@ -1,0 +1,68 @@
+#pragma once
+// The asset library: every clip class from assets/clips/*.json, with the pictures they place, checked at
+// load. A bad file stops the load with one message naming the file, the clip and the field.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/clip/clip_class.h"
+
+namespace bg {
+
+class Clip;
+class Stage;
+
+/// Settings of the view read from assets/clips/stage.json.
+struct StageSettings {
+  double width = 800, height = 480;  // design view
+  int rate = 30;                     // clip ticks per second
+  std::string root;                  // class of the root view
+  std::string font;                  // default font file for text fields
+};
+
+/// Makes the instance of a code class; the constructor registers the state scripts.
+using ClipFactory = std::function<std::unique_ptr<Clip>(const ClipClass&, Stage&)>;
+
+/// Code classes that asset files may name under "code".
+class CodeClasses {
+ public:
+  void add(const std::string& code, ClipFactory f) { factories_[code] = std::move(f); }
+  const ClipFactory* find(const std::string& code) const {
+    auto it = factories_.find(code);
+    return it == factories_.end() ? nullptr : &it->second;
+  }
+
+ private:
+  std::map<std::string, ClipFactory> factories_;
+};
+
+struct AssetError {
+  std::string file, clip, field, message;
+  /// "FILE: clip 'CLIP', field 'FIELD': MESSAGE"
+  std::string text() const;
+};
+
+class AssetLibrary {
+ public:
+  /// Reads every *.json under `dir`/clips, the pictures under `dir`/art and checks code names against
+  /// `code`. Returns false and fills `error` on the first fault.
+  bool load(const std::string& dir, const CodeClasses& code, AssetError* error);
+
+  const std::string& dir() const { return dir_; }
+  const StageSettings& settings() const { return settings_; }
+  const ClipClass* find(const std::string& name) const;
+  const std::map<std::string, std::unique_ptr<ClipClass>>& classes() const { return classes_; }
+  const CodeClasses& code() const { return *code_; }
+  std::string fontPath(const std::string& font) const { return dir_ + "/fonts/" + font; }
+  std::string soundPath(const std::string& name) const { return dir_ + "/sounds/" + name + ".wav"; }
+
+ private:
+  std::string dir_;
+  StageSettings settings_;
+  std::map<std::string, std::unique_ptr<ClipClass>> classes_;
+  const CodeClasses* code_ = nullptr;
+};
+
+}  // namespace bg

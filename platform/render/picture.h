@@ -1,0 +1,56 @@
+#pragma once
+// A picture asset (SVG or PNG) with its size in design pixels and a 1-bit opacity mask built once at load.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bg {
+
+/// Alpha at or above this (0..255) counts as an opaque pixel for hit and overlap tests.
+inline constexpr uint8_t kOpaqueAlpha = 128;
+
+/// One bit a design pixel, row by row.
+class AlphaMask {
+ public:
+  AlphaMask() = default;
+  AlphaMask(int w, int h) : w_(w), h_(h), stride_((w + 63) / 64), bits_(size_t(stride_) * h, 0) {}
+  int width() const { return w_; }
+  int height() const { return h_; }
+  bool at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= w_ || y >= h_) return false;
+    return (bits_[size_t(y) * stride_ + x / 64] >> (x % 64)) & 1u;
+  }
+  void set(int x, int y) { bits_[size_t(y) * stride_ + x / 64] |= uint64_t(1) << (x % 64); }
+
+ private:
+  int w_ = 0, h_ = 0, stride_ = 0;
+  std::vector<uint64_t> bits_;
+};
+
+class Picture {
+ public:
+  /// Loads `path`; on failure returns nullptr and sets `error` to a one-line reason.
+  static std::shared_ptr<Picture> load(const std::string& path, std::string* error);
+
+  const std::string& path() const { return path_; }
+  bool isSvg() const { return svg_; }
+  double width() const { return w_; }
+  double height() const { return h_; }
+  const AlphaMask& mask() const { return mask_; }
+  /// Opacity at local design coordinates measured from the picture's top-left corner.
+  bool opaqueAt(double lx, double ly) const {
+    return mask_.at(int(lx < 0 ? -1 : lx), int(ly < 0 ? -1 : ly));
+  }
+  /// The file's bytes, kept for rasterising again at another scale.
+  const std::vector<uint8_t>& bytes() const { return bytes_; }
+
+ private:
+  std::string path_;
+  bool svg_ = false;
+  double w_ = 0, h_ = 0;
+  AlphaMask mask_;
+  std::vector<uint8_t> bytes_;
+};
+
+}  // namespace bg
