@@ -112,6 +112,9 @@ class Clip {
   /// Advances a playing clip by one state; called once per clip tick by the stage.
   void tick();
 
+  /// Told of every state this clip shows, before that state's script runs (the driver's screen events).
+  void setStateObserver(std::function<void(int)> fn) { observer_ = std::move(fn); }
+
   /// The script run each time the clip shows `state`. Code classes set these in their constructor.
   void addFrameScript(int state, std::function<void()> script);
   void addFrameScript(const std::string& label, std::function<void()> script);
@@ -156,6 +159,8 @@ class Clip {
   /// Visible everywhere up to the root.
   bool shown() const;
 
+  /// Transform from this clip's coordinates to its parent's.
+  Affine localTransform() const;
   /// Transform from this clip's coordinates to the design view.
   Affine worldTransform() const;
   /// Bounds of the visible content (pictures, texts, children) in design-view coordinates.
@@ -164,6 +169,8 @@ class Clip {
   Rect localBounds() const;
   /// True when an opaque pixel of this clip's visible content lies under `p` (design-view coordinates).
   bool opaqueAt(Point p) const;
+  /// The same with this clip's world transform given (saves recomputing it down a tree walk).
+  bool opaqueAtWith(Point p, const Affine& world) const;
 
   // --- pointer input
   /// Input for the clip itself (it can be the target of an event).
@@ -209,6 +216,7 @@ class Clip {
   void rebuildChildrenFor(int oldState, int newState);
   void applyKeyframes();
   void markDirty();
+  static std::string path_or_root(const Clip* c);
 
   const ClipClass* class_;
   Stage* stage_;
@@ -223,6 +231,7 @@ class Clip {
   bool mouseEnabled_ = true, mouseChildren_ = true, buttonMode_ = false;
   Listeners listeners_;
   std::map<int, std::function<void()>> scripts_;
+  std::function<void(int)> observer_;
   std::optional<Glow> glow_;
   std::optional<TextDef> textDef_;
   std::string text_;

@@ -35,6 +35,10 @@ class Stage {
   /// Returns nullptr for an unknown class.
   std::unique_ptr<Clip> build(const std::string& className, const std::string& name);
   std::unique_ptr<Clip> build(const ClipClass& cls, const std::string& name);
+  /// A new clip that has not entered its first state yet (the runtime places it first, then enters).
+  std::unique_ptr<Clip> make(const ClipClass& cls, const std::string& name);
+  /// A new text field built from `def`.
+  std::unique_ptr<Clip> makeText(const TextDef& def, const std::string& name);
 
   /// Clip by dot path from the root view ("Clip5.mv30.box1"), or nullptr; `why` tells what is missing.
   Clip* find(std::string_view path, std::string* why = nullptr) const;
@@ -86,12 +90,14 @@ class Stage {
 
  private:
   void dispatch(PointerKind kind, Point p, Clip* target);
+  bool inputBlocked(const Clip* target) const;
+  void followDrag();
   void updateCursor();
   Clip* hitIn(Clip& c, Point p) const;
 
   const AssetLibrary& assets_;
   Scheduler& scheduler_;
-  std::unique_ptr<ClipClass> topClass_, overlayClass_;
+  std::unique_ptr<ClipClass> topClass_, overlayClass_, textClass_;
   std::unique_ptr<Clip> topOwner_;
   Clip* top_ = nullptr;
   Clip* root_ = nullptr;

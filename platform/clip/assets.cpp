@@ -1,0 +1,392 @@
+#include "platform/clip/assets.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/render/picture.h"
+
+namespace bg {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string AssetError::text() const {
+  std::string out = file;
+  if (!clip.empty()) out += ": clip '" + clip + "'";
+  if (!field.empty()) out += (clip.empty() ? ": field '" : ", field '") + field + "'";
+  return out + ": " + message;
+}
+
+namespace {
+
+const char* kStageFile = "stage.json";
+
+// Reads one asset file's classes; every fault becomes an AssetError naming file, clip and field.
+class FileReader {
+ public:
+  FileReader(std::string file, const std::string& artDir,
+             std::map<std::string, std::shared_ptr<Picture>>& pictures)
+      : file_(std::move(file)), artDir_(artDir), pictures_(pictures) {}
+
+  bool fail(const std::string& clip, const std::string& field, const std::string& msg) {
+    error_ = {file_, clip, field, msg};
+    return false;
+  }
+  const AssetError& error() const { return error_; }
+
+  bool allowed(const json& obj, const std::string& clip, const std::string& where,
+               std::initializer_list<const char*> keys) {
+    if (!obj.is_object()) return fail(clip, where, "must be an object");
+    for (const auto& [k, v] : obj.items()) {
+      if (std::none_of(keys.begin(), keys.end(), [&](const char* a) { return k == a; }))
+        return fail(clip, where.empty() ? k : where + "." + k, "unknown field");
+    }
+    return true;
+  }
+
+  bool number(const json& obj, const char* key, double& out, const std::string& clip, const std::string& where) {
+    if (!obj.contains(key)) return true;
+    if (!obj[key].is_number()) return fail(clip, where + key, "must be a number");
+    out = obj[key].get<double>();
+    return true;
+  }
+
+  bool integer(const json& obj, const char* key, int& out, const std::string& clip, const std::string& where) {
+    if (!obj.contains(key)) return true;
+    if (!obj[key].is_number_integer()) return fail(clip, where + key, "must be a whole number");
+    out = obj[key].get<int>();
+    return true;
+  }
+
+  bool boolean(const json& obj, const char* key, bool& out, const std::string& clip, const std::string& where) {
+    if (!obj.contains(key)) return true;
+    if (!obj[key].is_boolean()) return fail(clip, where + key, "must be true or false");
+    out = obj[key].get<bool>();
+    return true;
+  }
+
+  bool text(const json& obj, const char* key, std::string& out, const std::string& clip, const std::string& where) {
+    if (!obj.contains(key)) return true;
+    if (!obj[key].is_string()) return fail(clip, where + key, "must be a text");
+    out = obj[key].get<std::string>();
+    return true;
+  }
+
+  bool placement(const json& o, Placement& p, const std::string& clip, const std::string& w) {
+    return number(o, "x", p.x, clip, w) && number(o, "y", p.y, clip, w) &&
+           number(o, "scaleX", p.scaleX, clip, w) && number(o, "scaleY", p.scaleY, clip, w) &&
+           number(o, "rotation", p.rotation, clip, w) && number(o, "alpha", p.alpha, clip, w) &&
+           boolean(o, "visible", p.visible, clip, w);
+  }
+
+  bool span(const json& o, Span& s, int states, const std::string& clip, const std::string& w) {
+    s = {1, states};
+    if (!o.contains("states")) return true;
+    const json& v = o["states"];
+    if (v.is_number_integer()) {
+      s.from = s.to = v.get<int>();
+    } else if (v.is_array() && v.size() == 2 && v[0].is_number_integer() && v[1].is_number_integer()) {
+      s.from = v[0].get<int>(), s.to = v[1].get<int>();
+    } else {
+      return fail(clip, w + "states", "must be a state or [first, last]");
+    }
+    if (s.from < 1 || s.to > states || s.from > s.to)
+      return fail(clip, w + "states", "span " + std::to_string(s.from) + ".." + std::to_string(s.to) +
+                                          " lies outside the clip's states 1.." + std::to_string(states));
+    return true;
+  }
+
+  bool keys(const json& o, std::vector<Keyframe>& out, const Span& sp, const std::string& clip, const std::string& w) {
+    if (!o.contains("keys")) return true;
+    if (!o["keys"].is_array()) return fail(clip, w + "keys", "must be a list");
+    int i = 0;
+    for (const auto& k : o["keys"]) {
+      std::string kw = w + "keys[" + std::to_string(i++) + "].";
+      if (!allowed(k, clip, kw.substr(0, kw.size() - 1),
+                   {"state", "x", "y", "scaleX", "scaleY", "rotation", "alpha", "visible"}))
+        return false;
+      Keyframe f;
+      if (!k.contains("state") || !k["state"].is_number_integer())
+        return fail(clip, kw + "state", "must be a whole number");
+      f.state = k["state"].get<int>();
+      if (!sp.contains(f.state)) return fail(clip, kw + "state", "lies outside the span");
+      auto opt = [&](const char* name, std::optional<double>& dst) {
+        if (!k.contains(name)) return true;
+        if (!k[name].is_number()) return fail(clip, kw + name, "must be a number");
+        dst = k[name].get<double>();
+        return true;
+      };
+      if (!opt("x", f.x) || !opt("y", f.y) || !opt("scaleX", f.scaleX) || !opt("scaleY", f.scaleY) ||
+          !opt("rotation", f.rotation) || !opt("alpha", f.alpha))
+        return false;
+      if (k.contains("visible")) {
+        if (!k["visible"].is_boolean()) return fail(clip, kw + "visible", "must be true or false");
+        f.visible = k["visible"].get<bool>();
+      }
+      out.push_back(f);
+    }
+    std::sort(out.begin(), out.end(), [](const Keyframe& a, const Keyframe& b) { return a.state < b.state; });
+    return true;
+  }
+
+  bool color(const std::string& s, uint32_t& out) {
+    if (s.size() != 7 && s.size() != 9) return false;
+    if (s[0] != '#') return false;
+    if (!std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+      return false;
+    out = uint32_t(std::stoul(s.substr(1), nullptr, 16));
+    if (s.size() == 7) out = (out << 8) | 0xFF;
+    return true;
+  }
+
+  bool textDef(const json& o, TextDef& t, const std::string& clip, const std::string& w,
+               const std::string& defaultFont, const std::string& fontDir) {
+    if (!allowed(o, clip, w.substr(0, w.size() - 1),
+                 {"font", "size", "color", "align", "width", "height", "bold", "value"}))
+      return false;
+    t.font = defaultFont;
+    std::string col = "#ffffffff", align = "left";
+    if (!text(o, "font", t.font, clip, w) || !integer(o, "size", t.size, clip, w) ||
+        !text(o, "color", col, clip, w) || !text(o, "align", align, clip, w) ||
+        !number(o, "width", t.width, clip, w) || !number(o, "height", t.height, clip, w) ||
+        !boolean(o, "bold", t.bold, clip, w) || !text(o, "value", t.value, clip, w))
+      return false;
+    if (!color(col, t.color)) return fail(clip, w + "color", "must be #RRGGBB or #RRGGBBAA");
+    if (align == "left") t.align = TextAlign::Left;
+    else if (align == "center") t.align = TextAlign::Center;
+    else if (align == "right") t.align = TextAlign::Right;
+    else return fail(clip, w + "align", "must be left, center or right");
+    if (t.size <= 0) return fail(clip, w + "size", "must be positive");
+    if (t.font.empty()) return fail(clip, w + "font", "no font given and no default font");
+    if (!fs::exists(fontDir + "/" + t.font)) return fail(clip, w + "font", "no font file '" + t.font + "'");
+    return true;
+  }
+
+  std::shared_ptr<Picture> picture(const std::string& name, const std::string& clip, const std::string& w) {
+    auto it = pictures_.find(name);
+    if (it != pictures_.end()) return it->second;
+    if (name.find("..") != std::string::npos || name.starts_with("/")) {
+      fail(clip, w, "picture '" + name + "' must lie inside the art folder");
+      return nullptr;
+    }
+    std::string why;
+    auto p = Picture::load(artDir_ + "/" + name, &why);
+    if (!p) {
+      fail(clip, w, "picture '" + name + "': " + why);
+      return nullptr;
+    }
+    pictures_[name] = p;
+    return p;
+  }
+
+  bool readClass(const std::string& name, const json& o, ClipClass& c, const std::string& defaultFont,
+                 const std::string& fontDir) {
+    if (!allowed(o, name, "", {"states", "labels", "code", "autoplay", "art", "children"})) return false;
+    c.name = name;
+    c.file = file_;
+    if (!integer(o, "states", c.states, name, "") || !text(o, "code", c.code, name, "") ||
+        !boolean(o, "autoplay", c.autoplay, name, ""))
+      return false;
+    if (c.states < 1) return fail(name, "states", "must be at least 1");
+    if (o.contains("labels")) {
+      if (!o["labels"].is_object()) return fail(name, "labels", "must be an object of label: state");
+      for (const auto& [label, st] : o["labels"].items()) {
+        if (!st.is_number_integer()) return fail(name, "labels." + label, "must be a whole number");
+        int s = st.get<int>();
+        if (s < 1 || s > c.states)
+          return fail(name, "labels." + label,
+                      "state " + std::to_string(s) + " does not exist (the clip has " +
+                          std::to_string(c.states) + ")");
+        if (c.labelsByState.count(s))
+          return fail(name, "labels." + label, "state " + std::to_string(s) + " already has a label");
+        c.labelsByState[s] = label;
+        c.stateByLabel[label] = s;
+      }
+    }
+    if (o.contains("art")) {
+      if (!o["art"].is_array()) return fail(name, "art", "must be a list");
+      int i = 0;
+      for (const auto& a : o["art"]) {
+        std::string w = "art[" + std::to_string(i++) + "]";
+        if (!allowed(a, name, w,
+                     {"picture", "x", "y", "scaleX", "scaleY", "rotation", "alpha", "visible", "states", "keys",
+                      "anchor"}))
+          return false;
+        ArtDef d;
+        if (!a.contains("picture") || !a["picture"].is_string())
+          return fail(name, w + ".picture", "must name a picture file");
+        d.file = a["picture"].get<std::string>();
+        std::string anchor = "topleft";
+        if (!placement(a, d.at, name, w + ".") || !span(a, d.span, c.states, name, w + ".") ||
+            !keys(a, d.keys, d.span, name, w + ".") || !text(a, "anchor", anchor, name, w + "."))
+          return false;
+        d.picture = picture(d.file, name, w + ".picture");
+        if (!d.picture) return false;
+        if (anchor == "center") {
+          // The picture's centre sits on the given point; scaling and rotation turn about the clip origin.
+          d.at.x -= d.picture->width() / 2 * d.at.scaleX;
+          d.at.y -= d.picture->height() / 2 * d.at.scaleY;
+        } else if (anchor != "topleft") {
+          return fail(name, w + ".anchor", "must be topleft or center");
+        }
+        c.art.push_back(std::move(d));
+      }
+    }
+    if (o.contains("children")) {
+      if (!o["children"].is_array()) return fail(name, "children", "must be a list");
+      int i = 0;
+      std::set<std::pair<std::string, int>> seen;
+      for (const auto& ch : o["children"]) {
+        std::string w = "children[" + std::to_string(i++) + "]";
+        if (!allowed(ch, name, w,
+                     {"name", "class", "text", "x", "y", "scaleX", "scaleY", "rotation", "alpha", "visible",
+                      "states", "keys"}))
+          return false;
+        ChildDef d;
+        if (!ch.contains("name") || !ch["name"].is_string() || ch["name"].get<std::string>().empty())
+          return fail(name, w + ".name", "must be a non-empty instance name");
+        d.name = ch["name"].get<std::string>();
+        if (d.name.find('.') != std::string::npos) return fail(name, w + ".name", "must not contain '.'");
+        w = w + "(" + d.name + ")";
+        if (!text(ch, "class", d.className, name, w + ".") || !placement(ch, d.at, name, w + ".") ||
+            !span(ch, d.span, c.states, name, w + ".") || !keys(ch, d.keys, d.span, name, w + "."))
+          return false;
+        if (ch.contains("text")) {
+          TextDef t;
+          if (!textDef(ch["text"], t, name, w + ".text.", defaultFont, fontDir)) return false;
+          d.text = t;
+        }
+        if (d.className.empty() == !d.text)
+          return fail(name, w, "needs exactly one of 'class' and 'text'");
+        c.children.push_back(std::move(d));
+      }
+    }
+    return true;
+  }
+
+ private:
+  std::string file_;
+  const std::string& artDir_;
+  std::map<std::string, std::shared_ptr<Picture>>& pictures_;
+  AssetError error_;
+};
+
+bool readJson(const fs::path& path, json& out, AssetError* error) {
+  std::ifstream in(path);
+  if (!in) {
+    *error = {path.string(), "", "", "cannot be read"};
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  try {
+    out = json::parse(ss.str());
+  } catch (const json::parse_error& e) {
+    *error = {path.string(), "", "", std::string("is not valid JSON: ") + e.what()};
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool AssetLibrary::load(const std::string& dir, const CodeClasses& code, AssetError* error) {
+  AssetError scratch;
+  if (!error) error = &scratch;
+  dir_ = dir;
+  code_ = &code;
+  classes_.clear();
+  fs::path clipDir = fs::path(dir) / "clips";
+  std::error_code ec;
+  if (!fs::is_directory(clipDir, ec)) {
+    *error = {clipDir.string(), "", "", "no clips folder"};
+    return false;
+  }
+  std::string artDir = (fs::path(dir) / "art").string();
+  std::string fontDir = (fs::path(dir) / "fonts").string();
+
+  // The view's settings first: the default font is needed by the text fields of every class.
+  fs::path stagePath = clipDir / kStageFile;
+  if (fs::exists(stagePath)) {
+    json s;
+    if (!readJson(stagePath, s, error)) return false;
+    std::map<std::string, std::shared_ptr<Picture>> none;
+    FileReader r(stagePath.string(), artDir, none);
+    if (!r.allowed(s, "", "", {"width", "height", "rate", "root", "font"}) ||
+        !r.number(s, "width", settings_.width, "", "") || !r.number(s, "height", settings_.height, "", "") ||
+        !r.integer(s, "rate", settings_.rate, "", "") || !r.text(s, "root", settings_.root, "", "") ||
+        !r.text(s, "font", settings_.font, "", "")) {
+      *error = r.error();
+      return false;
+    }
+    if (settings_.width <= 0 || settings_.height <= 0 || settings_.rate <= 0) {
+      *error = {stagePath.string(), "", "width/height/rate", "must be positive"};
+      return false;
+    }
+  }
+
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(clipDir, ec))
+    if (e.path().extension() == ".json" && e.path().filename() != kStageFile) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+
+  std::map<std::string, std::shared_ptr<Picture>> pictures;
+  for (const auto& f : files) {
+    json doc;
+    if (!readJson(f, doc, error)) return false;
+    FileReader r(f.string(), artDir, pictures);
+    if (!r.allowed(doc, "", "", {"classes"})) {
+      *error = r.error();
+      return false;
+    }
+    if (!doc.contains("classes") || !doc["classes"].is_object()) {
+      *error = {f.string(), "", "classes", "must be an object of clip classes"};
+      return false;
+    }
+    for (const auto& [name, def] : doc["classes"].items()) {
+      if (classes_.count(name)) {
+        *error = {f.string(), name, "", "defined twice (also in " + classes_[name]->file + ")"};
+        return false;
+      }
+      auto c = std::make_unique<ClipClass>();
+      if (!r.readClass(name, def, *c, settings_.font, fontDir)) {
+        *error = r.error();
+        return false;
+      }
+      classes_[name] = std::move(c);
+    }
+  }
+
+  // Second pass: every named class and code class exists.
+  for (const auto& [name, c] : classes_) {
+    if (!c->code.empty() && !code.find(c->code)) {
+      *error = {c->file, name, "code", "no code class '" + c->code + "'"};
+      return false;
+    }
+    for (size_t i = 0; i < c->children.size(); ++i) {
+      const auto& ch = c->children[i];
+      if (!ch.className.empty() && !classes_.count(ch.className)) {
+        *error = {c->file, name, "children[" + std::to_string(i) + "](" + ch.name + ").class",
+                  "no clip class '" + ch.className + "'"};
+        return false;
+      }
+    }
+  }
+  if (!settings_.root.empty() && !classes_.count(settings_.root)) {
+    *error = {stagePath.string(), "", "root", "no clip class '" + settings_.root + "'"};
+    return false;
+  }
+  return true;
+}
+
+const ClipClass* AssetLibrary::find(const std::string& name) const {
+  auto it = classes_.find(name);
+  return it == classes_.end() ? nullptr : it->second.get();
+}
+
+}  // namespace bg

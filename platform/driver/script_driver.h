@@ -1,0 +1,61 @@
+#pragma once
+// The headless script driver: one command a line in, one JSON object a line out. It plays the game through
+// the same input path as the window (stage pointer events) on the virtual clock.
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/clip/stage.h"
+#include "platform/driver/field_registry.h"
+
+namespace bg {
+
+/// What the driver reaches of the running program.
+struct DriverHost {
+  Stage* stage = nullptr;
+  Scheduler* scheduler = nullptr;
+  FieldRegistry* state = nullptr;  // fields read and written by bare name
+  FieldRegistry* root = nullptr;   // fields read and written as "Ads.NAME"
+  std::function<void()> activate, deactivate;
+  /// Ends the program as the player would; the driver stops reading after it.
+  std::function<void()> quit;
+  std::function<void(bool up)> network;
+  /// `service WORDS...`: false with `error` set for words the services do not know.
+  std::function<bool(const std::vector<std::string>&, std::string*)> service;
+  /// Draws the view and writes a PNG; false with `error` set on failure.
+  std::function<bool(const std::string&, std::string*)> screenshot;
+};
+
+class ScriptDriver {
+ public:
+  ScriptDriver(DriverHost host, std::ostream& out);
+
+  /// Writes one event line, e.g. {"event":"log","text":...}.
+  void event(const nlohmann::json& e);
+  /// Runs one script line (numbered from 1); false when the line was an error.
+  bool runLine(const std::string& line, int number);
+  /// Runs every line of `in` until its end or `quit`. Returns the exit status: 0, or 1 after any error.
+  int run(std::istream& in);
+  bool quitRequested() const { return quit_; }
+
+ private:
+  bool command(const std::vector<std::string>& words, const std::string& rest, std::string* error);
+  bool pointer(const std::vector<std::string>& words, std::string* error);
+  bool tap(const std::vector<std::string>& words, std::string* error);
+  bool drag(const std::vector<std::string>& words, std::string* error);
+  bool setField(const std::vector<std::string>& words, const std::string& rest, std::string* error);
+  bool getField(const std::vector<std::string>& words, std::string* error);
+  Clip* visibleClip(const std::string& path, std::string* error) const;
+  nlohmann::json tree(const Clip& c) const;
+  void reply(nlohmann::json j);
+
+  DriverHost host_;
+  std::ostream& out_;
+  bool quit_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace bg
