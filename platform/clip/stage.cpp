@@ -182,12 +182,15 @@ void Stage::pointerUp(Point p) {
   pointer_ = p;
   down_ = false;
   followDrag();
-  // The clip pressed receives the release wherever it happens; a click needs the release on it too.
+  // The clip pressed receives the release wherever it happens; a click needs the release on its content
+  // too (on it or on one of its children), and goes to the clip pressed.
   ClipRef pressed = pressTarget_;
   pressTarget_ = ClipRef();
   dispatch(PointerKind::Release, p, pressed.get());
   if (Clip* still = pressed.get()) {
-    if (hitTest(p) == still) dispatch(PointerKind::Click, p, still);
+    bool onIt = false;
+    for (Clip* c = hitTest(p); c && !onIt; c = c->parent()) onIt = c == still;
+    if (onIt) dispatch(PointerKind::Click, p, still);
   }
   updateCursor();
 }
