@@ -22,12 +22,17 @@ class KeyValueStore {
   /// Opens (or creates) the store `name` inside `dataDir`. A damaged file, or one that is not a store of
   /// ours, is moved aside under a new name and the store opens empty; `log` gets one line saying so.
   static std::unique_ptr<KeyValueStore> open(const std::string& dataDir, const std::string& name, LogFn log);
+  /// Closes the file; values set since the last flush are dropped.
   ~KeyValueStore();
 
+  /// The name the store was opened with.
   const std::string& name() const { return name_; }
-  /// File that holds the store; always inside the data folder, whatever the name.
+  /// File that holds the store; always inside the data folder, whatever the name. Empty when the store could
+  /// not have one (an empty or too long name, an unusable data folder): it then lives in memory only and
+  /// its flush fails.
   const std::string& filePath() const { return path_; }
 
+  /// True when `key` holds a value.
   bool has(const std::string& key) const { return values_.count(key) != 0; }
   /// The value under `key`, or nullptr when absent.
   const StoreValue* get(const std::string& key) const;
@@ -41,6 +46,7 @@ class KeyValueStore {
 
   /// Writes in memory only; `flush` puts it on disk.
   void set(const std::string& key, StoreValue v);
+  /// Drops `key` in memory; the next flush drops it on disk.
   void remove(const std::string& key);
   /// Writes every key to disk in one transaction with a full sync. False (and a log line) on failure;
   /// the file then still holds its previous record.
@@ -49,7 +55,9 @@ class KeyValueStore {
   bool clear();
   /// Bytes of stored data (keys and values); 0 when the store holds nothing.
   size_t size() const;
+  /// Number of keys held.
   size_t keyCount() const { return values_.size(); }
+  /// Every key and value held, in key order.
   const std::map<std::string, StoreValue>& values() const { return values_; }
 
  private:

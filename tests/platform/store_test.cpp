@@ -1,0 +1,583 @@
+// Tests of the local key-value stores: values survive a flush and a reopen, names stay inside the data
+// folder, damaged or foreign files are set aside, and a process killed mid-write never loses a record.
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/store/kv_store.h"
+#include "platform/store/store_file.h"
+
+namespace bg {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+std::string readBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// Equal values, with Numbers compared by bit pattern so NaN and -0 count as themselves.
+bool sameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
+bool sameValue(const StoreValue& a, const StoreValue& b) {
+  if (a.index() != b.index()) return false;
+  if (const auto* d = std::get_if<double>(&a)) return sameBits(*d, std::get<double>(b));
+  if (const auto* ds = std::get_if<std::vector<double>>(&a)) {
+    const auto& es = std::get<std::vector<double>>(b);
+    if (ds->size() != es.size()) return false;
+    for (size_t i = 0; i < ds->size(); ++i) {
+      if (!sameBits((*ds)[i], es[i])) return false;
+    }
+    return true;
+  }
+  return a == b;
+}
+
+// A fresh data folder per test, and the log lines every store opened through it wrote.
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "bg-store-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  std::unique_ptr<KeyValueStore> open(const std::string& name = "save") {
+    return KeyValueStore::open(dir_.string(), name, [this](const std::string& line) { log_.push_back(line); });
+  }
+
+  // Names of the files in the data folder.
+  std::set<std::string> files() const {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename().string());
+    return names;
+  }
+
+  fs::path dir_;
+  std::vector<std::string> log_;
+};
+
+// --- values survive flush and reopen ---
+
+const std::vector<std::pair<std::string, StoreValue>>& everyKind() {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  static const std::vector<std::pair<std::string, StoreValue>> table = {
+      {"true", true},
+      {"false", false},
+      {"int zero", int32_t{0}},
+      {"int min", std::numeric_limits<int32_t>::min()},
+      {"int max", std::numeric_limits<int32_t>::max()},
+      {"number", 0.1},
+      {"number -0", -0.0},
+      {"number inf", -inf},
+      {"number nan", nan},
+      {"number huge", std::numeric_limits<double>::max()},
+      {"number whole", 3.0},
+      {"text", "hello"s},
+      {"text empty", ""s},
+      {"text odd bytes", "a\0b\nc\xff\xfe é"s},
+      {"texts", std::vector<std::string>{"one", "two", "three"}},
+      {"texts empty", std::vector<std::string>{}},
+      {"texts of empties", std::vector<std::string>{"", "", "\0"s}},
+      {"numbers", std::vector<double>{1, -2.5, 1e-300, inf, nan, -0.0}},
+      {"numbers empty", std::vector<double>{}},
+      {"", "the empty key"s},
+      {"key\0with nul"s, int32_t{7}},
+  };
+  return table;
+}
+
+TEST_F(StoreTest, EveryKindSurvivesFlushAndReopen) {
+  {
+    auto store = open();
+    for (const auto& [key, v] : everyKind()) store->set(key, v);
+    ASSERT_TRUE(store->flush());
+  }
+  auto store = open();
+  EXPECT_EQ(store->keyCount(), everyKind().size());
+  for (const auto& [key, v] : everyKind()) {
+    const StoreValue* got = store->get(key);
+    ASSERT_NE(got, nullptr) << key;
+    EXPECT_TRUE(sameValue(*got, v)) << key;
+  }
+  EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(StoreTest, DiskHoldsExactlyTheLastFlush) {
+  {
+    auto store = open();
+    store->set("kept", int32_t{1});
+    store->set("changes type", int32_t{2});
+    store->set("removed", true);
+    ASSERT_TRUE(store->flush());
+    store->set("changes type", "now text"s);
+    store->remove("removed");
+    ASSERT_TRUE(store->flush());
+    store->set("never flushed", 3.5);
+  }
+  auto store = open();
+  EXPECT_EQ(store->getInt("kept"), 1);
+  EXPECT_EQ(store->getText("changes type"), "now text");
+  EXPECT_FALSE(store->has("removed"));
+  EXPECT_FALSE(store->has("never flushed"));
+}
+
+TEST_F(StoreTest, TypedReadsGiveNulloptWhenAbsentOrOfAnotherType) {
+  auto store = open();
+  EXPECT_EQ(store->get("absent"), nullptr);
+  EXPECT_FALSE(store->has("absent"));
+  EXPECT_EQ(store->getBool("absent"), std::nullopt);
+  EXPECT_EQ(store->getNumbers("absent"), std::nullopt);
+
+  store->set("b", true);
+  store->set("i", int32_t{-5});
+  store->set("d", 2.5);
+  store->set("s", "x"s);
+  store->set("ss", std::vector<std::string>{"x"});
+  store->set("ds", std::vector<double>{1.0});
+  // Which typed reads succeed on each key; an int also reads as a Number.
+  struct Case {
+    std::string key;
+    bool asBool, asInt, asNumber, asText, asTexts, asNumbers;
+  };
+  const Case cases[] = {
+      {"b", true, false, false, false, false, false},  {"i", false, true, true, false, false, false},
+      {"d", false, false, true, false, false, false},  {"s", false, false, false, true, false, false},
+      {"ss", false, false, false, false, true, false}, {"ds", false, false, false, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(store->getBool(c.key).has_value(), c.asBool);
+    EXPECT_EQ(store->getInt(c.key).has_value(), c.asInt);
+    EXPECT_EQ(store->getNumber(c.key).has_value(), c.asNumber);
+    EXPECT_EQ(store->getText(c.key).has_value(), c.asText);
+    EXPECT_EQ(store->getTexts(c.key).has_value(), c.asTexts);
+    EXPECT_EQ(store->getNumbers(c.key).has_value(), c.asNumbers);
+  }
+  EXPECT_EQ(store->getNumber("i"), -5.0);
+}
+
+// --- clear and size ---
+
+TEST_F(StoreTest, ClearEmptiesMemoryAndDisk) {
+  {
+    auto store = open();
+    store->set("a", int32_t{1});
+    store->set("b", "text"s);
+    ASSERT_TRUE(store->flush());
+    store->set("c", true);
+    EXPECT_TRUE(store->clear());
+    EXPECT_EQ(store->keyCount(), 0u);
+    EXPECT_EQ(store->size(), 0u);
+  }
+  auto store = open();
+  EXPECT_EQ(store->keyCount(), 0u);
+  EXPECT_EQ(store->size(), 0u);
+  EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(StoreTest, SizeCountsKeysAndValuesAndIsZeroWhenEmpty) {
+  auto store = open();
+  EXPECT_EQ(store->size(), 0u);
+  store->set("k", int32_t{1});
+  const size_t one = store->size();
+  EXPECT_GT(one, 0u);
+  store->set("k", "a longer value than an int"s);
+  EXPECT_GT(store->size(), one);
+  store->set("k2", std::vector<double>{1, 2, 3});
+  const size_t before = store->size();
+  ASSERT_TRUE(store->flush());
+  EXPECT_EQ(open()->size(), before);
+  store->remove("k");
+  store->remove("k2");
+  EXPECT_EQ(store->size(), 0u);
+}
+
+// --- store names map to files inside the data folder ---
+
+const std::vector<std::string>& hostileNames() {
+  static const std::vector<std::string> names = {
+      "save", "../escape", "../../etc/passwd", "/etc/passwd", "a/b", "a%2Fb", "a_b", "..", ".", "%2E", "%",
+      "\0"s, "x\0y"s, "x", "X", "C:\\windows", "~/home", "name.store", "name", "é", "\n", "-", " ",
+      "a.store-journal"};
+  return names;
+}
+
+TEST_F(StoreTest, HostileNamesStayInsideTheFolder) {
+  const fs::path dir = fs::canonical(dir_);
+  for (const std::string& name : hostileNames()) {
+    SCOPED_TRACE("name '" + name + "'");
+    auto store = open(name);
+    store->set("name", name);
+    ASSERT_TRUE(store->flush());
+    const fs::path file = store->filePath();
+    EXPECT_EQ(fs::canonical(file).parent_path(), dir);
+    const std::string leaf = file.filename().string();
+    EXPECT_EQ(leaf.find('\0'), std::string::npos);
+    EXPECT_TRUE(leaf.ends_with(".store")) << leaf;
+    EXPECT_NE(leaf.front(), '.') << "a dot file or a dot path: " << leaf;
+  }
+  // Nothing was created beside the data folder.
+  EXPECT_FALSE(fs::exists(dir.parent_path() / "escape.store"));
+  EXPECT_FALSE(fs::exists(dir.parent_path() / "%2E%2E%2Fescape.store"));
+  EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(StoreTest, DistinctNamesGiveDistinctFiles) {
+  for (const std::string& name : hostileNames()) {
+    auto store = open(name);
+    store->set("name", name);
+    ASSERT_TRUE(store->flush());
+  }
+  EXPECT_EQ(files().size(), hostileNames().size());
+  for (const std::string& name : hostileNames()) {
+    EXPECT_EQ(open(name)->getText("name"), name) << "name '" << name << "'";
+  }
+}
+
+// Places a store cannot have a file: it still works in memory, says so once, and every flush fails
+// with one more line, creating nothing.
+TEST_F(StoreTest, UnusablePlaceKeepsTheStoreInMemoryAndFlushFails) {
+  writeBytes(dir_ / "plain file", "not a folder");
+  struct Case {
+    std::string what, dataDir, name;
+  };
+  const Case cases[] = {
+      {"name too long", dir_.string(), std::string(300, 'n')},
+      {"hostile name too long", dir_.string(), std::string(100, '/')},
+      {"data folder is a file", (dir_ / "plain file").string(), "save"},
+      {"data folder inside a file", (dir_ / "plain file" / "sub").string(), "save"},
+      {"no data folder", "", "save"},
+      {"empty name", dir_.string(), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> lines;
+    auto store = KeyValueStore::open(c.dataDir, c.name, [&](const std::string& l) { lines.push_back(l); });
+    ASSERT_NE(store, nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("store '"), std::string::npos) << lines[0];
+    store->set("k", int32_t{4});
+    EXPECT_EQ(store->getInt("k"), 4);
+    EXPECT_FALSE(store->flush());
+    EXPECT_EQ(lines.size(), 2u);
+    EXPECT_FALSE(store->clear());
+    EXPECT_EQ(store->size(), 0u);
+  }
+  EXPECT_EQ(files(), std::set<std::string>{"plain file"});
+}
+
+// --- damaged and foreign files are set aside ---
+
+// A valid store file that held many keys, so that it spans several pages; after `shrink` it holds one key
+// and most of its pages are on the free list.
+std::string bigStoreBytes(const fs::path& dir, bool shrink) {
+  const fs::path sub = dir / "maker";
+  fs::create_directory(sub);
+  {
+    auto store = KeyValueStore::open(sub.string(), "big", nullptr);
+    for (int i = 0; i < 300; ++i) store->set("key" + std::to_string(i), std::string(100, 'v'));
+    store->flush();
+    if (shrink) {
+      store->clear();
+      store->set("left", true);
+      store->flush();
+    }
+  }
+  std::string bytes = readBytes(sub / "big.store");
+  fs::remove_all(sub);
+  return bytes;
+}
+
+// A SQLite file made by running `sql`.
+std::string sqliteBytes(const fs::path& dir, const std::string& sql) {
+  const fs::path p = dir / "made.db";
+  sqlite3* db = nullptr;
+  sqlite3_open(p.c_str(), &db);
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  std::string bytes = readBytes(p);
+  fs::remove(p);
+  return bytes;
+}
+
+constexpr const char* kOurTable =
+    "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value BLOB NOT NULL) WITHOUT ROWID;";
+
+// The marks of a store file, as SQL, with another application id or schema version when given.
+std::string marks(int64_t appId = kStoreApplicationId, int64_t version = kStoreSchemaVersion) {
+  return "PRAGMA application_id=" + std::to_string(appId) + "; PRAGMA user_version=" + std::to_string(version) +
+         ";";
+}
+constexpr size_t kPageSize = 4096;
+// Offset in the SQLite header of the first free-list page number (big-endian, 4 bytes).
+constexpr size_t kFreeListTrunkAt = 32;
+
+TEST_F(StoreTest, BadFileIsSetAsideAndTheStoreOpensEmpty) {
+  const std::string big = bigStoreBytes(dir_, false);
+  ASSERT_GT(big.size(), 4 * kPageSize);
+  std::string headerless = big;
+  headerless.replace(0, 16, 16, '\0');
+  std::string scribbled = big;
+  scribbled.replace(2 * kPageSize, kPageSize, kPageSize, '\xA5');
+  // The record itself reads whole, but the next write would take pages from a broken free list.
+  std::string freeListBroken = bigStoreBytes(dir_, true);
+  const size_t trunk = (static_cast<unsigned char>(freeListBroken[kFreeListTrunkAt + 2]) << 8) |
+                       static_cast<unsigned char>(freeListBroken[kFreeListTrunkAt + 3]);
+  ASSERT_GT(trunk, 1u);
+  freeListBroken.replace((trunk - 1) * kPageSize, kPageSize, kPageSize, '\xA5');
+  std::mt19937 rng(1);
+  std::string noise(3 * kPageSize, '\0');
+  for (char& c : noise) c = static_cast<char>(rng());
+
+  struct Case {
+    std::string what, bytes;
+  };
+  const std::vector<Case> cases = {
+      {"text", "hello, this is not a database\n"},
+      {"noise", noise},
+      {"header only", big.substr(0, 100)},
+      {"truncated", big.substr(0, big.size() / 2)},
+      {"header wiped", headerless},
+      {"page scribbled", scribbled},
+      {"free list scribbled", freeListBroken},
+      {"another program's database", sqliteBytes(dir_, "CREATE TABLE scores(who TEXT, points INTEGER);"
+                                                       "INSERT INTO scores VALUES('me', 3);")},
+      {"our table, another application id", sqliteBytes(dir_, marks(7) + kOurTable)},
+      {"our id, another schema version", sqliteBytes(dir_, marks(kStoreApplicationId, 2) + kOurTable)},
+      {"our id, no table", sqliteBytes(dir_, marks() + "CREATE TABLE other(x);")},
+      {"a value of unknown kind", sqliteBytes(dir_, marks() + kOurTable + "INSERT INTO kv VALUES('k', 99, x'00');")},
+      {"a value stored as text", sqliteBytes(dir_, marks() + kOurTable + "INSERT INTO kv VALUES('k', 3, 'text');")},
+      {"a Boolean of two bytes", sqliteBytes(dir_, marks() + kOurTable + "INSERT INTO kv VALUES('k', 0, x'0100');")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    log_.clear();
+    writeBytes(dir_ / "save.store", c.bytes);
+
+    auto store = open();
+    EXPECT_EQ(store->keyCount(), 0u);
+    std::vector<std::string> aside;
+    for (const std::string& f : files()) {
+      if (f.starts_with("save.store.damaged-")) aside.push_back(f);
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readBytes(dir_ / aside[0]), c.bytes) << "the bad file is kept as it was";
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find("'save'"), std::string::npos) << log_[0];
+    EXPECT_NE(log_[0].find((dir_ / aside[0]).string()), std::string::npos) << log_[0];
+
+    // The new file is a working store.
+    store->set("k", int32_t{1});
+    EXPECT_TRUE(store->flush());
+    store.reset();
+    EXPECT_EQ(open()->getInt("k"), 1);
+    EXPECT_EQ(log_.size(), 1u);
+  }
+}
+
+TEST_F(StoreTest, EachBadFileKeepsItsOwnNameAndItsJournal) {
+  const std::string bad[] = {"first bad file", "second bad file", "third bad file"};
+  for (const std::string& bytes : bad) {
+    writeBytes(dir_ / "save.store", bytes);
+    writeBytes(dir_ / "save.store-journal", "journal of " + bytes);
+    open();
+    EXPECT_FALSE(fs::exists(dir_ / "save.store-journal")) << "a stale journal must not meet the new file";
+  }
+  std::set<std::string> kept;
+  for (const std::string& f : files()) {
+    if (f.starts_with("save.store.damaged-") && !f.ends_with("-journal")) {
+      kept.insert(readBytes(dir_ / f));
+      EXPECT_EQ(readBytes(dir_ / (f + "-journal")), "journal of " + readBytes(dir_ / f));
+    }
+  }
+  EXPECT_EQ(kept, std::set<std::string>(std::begin(bad), std::end(bad)));
+  EXPECT_EQ(log_.size(), std::size(bad));
+}
+
+// --- failed writes ---
+
+constexpr rlim_t kFullDiskBytes = 64 * 1024;
+
+// Ends a death-test child with a reason.
+[[noreturn]] void failChild(const std::string& why) {
+  fprintf(stderr, "%s\n", why.c_str());
+  _exit(1);
+}
+
+// Another connection holding the file makes the write fail: a writer at its start, a reader at the commit.
+TEST_F(StoreTest, FailedFlushLogsOnceAndKeepsThePreviousRecord) {
+  struct Case {
+    std::string what, lockSql;
+  };
+  const Case cases[] = {
+      {"another writer", "BEGIN EXCLUSIVE"},
+      {"a reader", "BEGIN; SELECT count(*) FROM kv"},
+  };
+  int32_t gen = 0;
+  auto store = open();
+  store->set("k", ++gen);
+  ASSERT_TRUE(store->flush());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log_.clear();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(store->filePath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, c.lockSql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    store->set("k", gen + 1);
+    EXPECT_FALSE(store->flush());
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find("'save'"), std::string::npos) << log_[0];
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_EQ(open()->getInt("k"), gen);
+    EXPECT_TRUE(store->flush()) << "the store recovers once the file is free: " << log_.back();
+    EXPECT_EQ(open()->getInt("k"), ++gen);
+  }
+}
+
+// A full disk, made by a file size limit in a child process: the write fails part way, the file keeps the
+// old record, and once there is room again the same store writes.
+TEST_F(StoreTest, FullDiskFailsTheFlushAndTheStoreRecovers) {
+  auto run = [this] {
+    signal(SIGXFSZ, SIG_IGN);
+    auto store = open();
+    store->set("k", int32_t{1});
+    if (!store->flush()) failChild("first flush");
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit full{kFullDiskBytes, limit.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &full);
+    for (int i = 0; i < 200; ++i) store->set("big" + std::to_string(i), std::string(1000, 'b'));
+    if (store->flush()) failChild("flush on a full disk succeeded");
+    if (log_.size() != 1) failChild("log lines: " + std::to_string(log_.size()));
+    if (open()->keyCount() != 1) failChild("the old record was not kept whole");
+    setrlimit(RLIMIT_FSIZE, &limit);
+    if (!store->flush()) failChild("flush with room again: " + log_.back());
+    if (open()->keyCount() != 201) failChild("the new record was not written");
+    _exit(0);
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
+
+// --- a process killed while writing ---
+
+constexpr int kKills = 100;
+constexpr int kRecordKeys = 50;
+constexpr int kMaxKillDelayUs = 25000;
+constexpr int kChildFlushFailed = 3;
+// The texts of a record take one of kTextLengths lengths, kTextStep bytes apart.
+constexpr int kTextLengths = 7;
+constexpr size_t kTextStep = 120;
+
+std::string recordText(int32_t gen) {
+  return std::string(static_cast<size_t>(gen % kTextLengths) * kTextStep, 'x') + std::to_string(gen);
+}
+
+// One record: every key holds generation `gen`; the texts change length so the file grows and shrinks.
+void writeRecord(KeyValueStore& store, int32_t gen) {
+  for (int k = 0; k < kRecordKeys; ++k) {
+    store.set("n" + std::to_string(k), gen);
+    store.set("t" + std::to_string(k), recordText(gen));
+  }
+}
+
+// The generation of the record in `store`, 0 when empty, or -1 when keys disagree or are missing.
+int32_t recordGeneration(const KeyValueStore& store) {
+  if (store.keyCount() == 0) return 0;
+  if (store.keyCount() != 2 * kRecordKeys) return -1;
+  const std::optional<int32_t> gen = store.getInt("n0");
+  if (!gen) return -1;
+  const std::string text = recordText(*gen);
+  for (int k = 0; k < kRecordKeys; ++k) {
+    if (store.getInt("n" + std::to_string(k)) != gen || store.getText("t" + std::to_string(k)) != text) return -1;
+  }
+  return *gen;
+}
+
+// Writes records in a loop until killed, telling the parent each generation that was flushed.
+[[noreturn]] void writeUntilKilled(const std::string& dir, int reportFd) {
+  auto store = KeyValueStore::open(dir, "crash", nullptr);
+  int32_t gen = std::max(recordGeneration(*store), 0);
+  for (;;) {
+    writeRecord(*store, ++gen);
+    if (!store->flush()) _exit(kChildFlushFailed);
+    if (write(reportFd, &gen, sizeof gen) != sizeof gen) _exit(kChildFlushFailed);
+  }
+}
+
+TEST_F(StoreTest, KilledWriterAlwaysLeavesOneWholeRecord) {
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> delayUs(0, kMaxKillDelayUs);
+  int32_t committed = 0;   // newest generation a writer reported flushed
+  int killedMidWrite = 0;  // kills that left a journal behind
+  for (int round = 0; round < kKills; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(fds[0]);
+      writeUntilKilled(dir_.string(), fds[1]);
+    }
+    close(fds[1]);
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer stopped by itself";
+    int32_t gen = 0;
+    while (read(fds[0], &gen, sizeof gen) == sizeof gen) committed = std::max(committed, gen);
+    close(fds[0]);
+    if (fs::exists(dir_ / "crash.store-journal")) ++killedMidWrite;
+
+    auto store = KeyValueStore::open(dir_.string(), "crash", [this](const std::string& l) { log_.push_back(l); });
+    const int32_t found = recordGeneration(*store);
+    ASSERT_NE(found, -1) << "a mix of generations or a partial record";
+    ASSERT_GE(found, committed) << "a flushed record was lost";
+    ASSERT_TRUE(log_.empty()) << log_[0];
+  }
+  RecordProperty("kills_mid_write", killedMidWrite);
+  EXPECT_GT(committed, 0);
+  EXPECT_GT(killedMidWrite, 0) << "no kill landed inside a write, so none was tested";
+}
+
+}  // namespace
+}  // namespace bg
