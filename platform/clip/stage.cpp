@@ -39,15 +39,20 @@ Stage::~Stage() {
   graveyard_.clear();
 }
 
-void Stage::buildRoot() {
+void Stage::buildRoot(const std::function<void(Clip&)>& beforeEnter) {
   if (root_) return;
-  const ClipClass* cls = assets_.find(assets_.settings().root);
-  std::unique_ptr<Clip> root = cls ? make(*cls, "root") : std::make_unique<Clip>(*topClass_, *this);
-  root->setName("root");
-  root_ = top_->addChild(std::move(root));
+  // The overlay comes first so that the root's first script can already put things on it; it is moved
+  // above the root afterwards.
   auto ov = std::make_unique<Clip>(*overlayClass_, *this);
   ov->setName("overlay");
   overlay_ = top_->addChild(std::move(ov));
+  const ClipClass* cls = assets_.find(assets_.settings().root);
+  std::unique_ptr<Clip> root = cls ? make(*cls, "root") : std::make_unique<Clip>(*topClass_, *this);
+  root->setName("root");
+  if (beforeEnter) beforeEnter(*root);
+  root_ = root.get();
+  top_->addChild(std::move(root));
+  top_->bringToFront(overlay_);
 }
 
 std::unique_ptr<Clip> Stage::make(const ClipClass& cls, const std::string& name) {

@@ -23,8 +23,9 @@ class Stage {
   double width() const { return assets_.settings().width; }
   double height() const { return assets_.settings().height; }
 
-  /// Builds the root view from the settings' root class (its first state and script run).
-  void buildRoot();
+  /// Builds the root view from the settings' root class (its first state and script run). `beforeEnter`
+  /// sees the root before its first state is shown, e.g. to observe its screens from the first one.
+  void buildRoot(const std::function<void(Clip&)>& beforeEnter = {});
   Clip* root() const { return root_; }
   /// Layer above the root view, drawn last and hit first; not affected by the root's input switch.
   Clip& overlay() const { return *overlay_; }

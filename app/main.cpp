@@ -1,0 +1,24 @@
+// bramblegate: the game in a window, or headless under a script (--headless --script FILE).
+#include <SDL.h>
+
+#include <iostream>
+
+#include "app/demo_game.h"
+#include "platform/host/host.h"
+
+int main(int argc, char** argv) {
+  bg::HostOptions opt;
+  bool help = false;
+  std::string error;
+  if (!bg::parseOptions(argc, argv, opt, help, &error)) {
+    std::cerr << "bramblegate: " << error << '\n' << bg::usage();
+    return 2;
+  }
+  if (help) {
+    std::cout << bg::usage();
+    return 0;
+  }
+  bg::DemoGame game;
+  bg::Host host(opt, bg::HostSettings{});
+  return host.run(game);
+}

@@ -1,0 +1,125 @@
+#pragma once
+// The program around the game: it reads the command line, loads the assets, builds the clock, the stage,
+// the renderer, sound, links, network, keep-awake and the services, then runs either the window's event
+// loop on real time or the script driver on the virtual clock. The game plugs in through `Game`.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/clip/assets.h"
+#include "platform/clip/stage.h"
+#include "platform/core/events.h"
+#include "platform/core/log.h"
+#include "platform/driver/field_registry.h"
+#include "platform/services/services.h"
+#include "platform/system/lifecycle.h"
+#include "platform/system/links.h"
+#include "platform/system/network.h"
+#include "platform/system/sound.h"
+
+namespace bg {
+
+/// What the command line chose.
+struct HostOptions {
+  bool headless = false;
+  std::string script;    // headless: script file, or "-" for standard input
+  std::string dataDir;   // empty: the user's data folder (window) or a temporary one (headless)
+  std::string assetDir = BG_ASSET_DIR;
+  int width = 0, height = 0;  // window size; 0 picks one from the design view
+  bool fullscreen = false;
+  ServiceMode services = ServiceMode::Simulated;
+};
+
+/// Reads argv into `opt`; false with `error` set for a bad command line. `--help` sets `help`.
+bool parseOptions(int argc, char** argv, HostOptions& opt, bool& help, std::string* error);
+/// The usage text.
+std::string usage();
+
+class Host;
+
+/// The game as the host sees it.
+class Game {
+ public:
+  virtual ~Game() = default;
+  /// Registers the code classes the assets name; factories may keep `host` to reach the platform.
+  virtual void registerClasses(CodeClasses& code, Host& host) = 0;
+  /// Registers the fields the script driver reads and writes.
+  virtual void registerFields(FieldRegistry& state, FieldRegistry& root) = 0;
+  /// The app came to the front / went to the background.
+  virtual void activate() = 0;
+  virtual void deactivate() = 0;
+  /// The process is about to end (window closed, quit): the last moment to keep anything.
+  virtual void quitting() = 0;
+};
+
+/// Build settings the services need from the game.
+struct HostSettings {
+  std::string storeHost;
+  std::string storeAppId;
+  std::string appName = "Bramblegate";  // the data folder's name
+};
+
+class Host {
+ public:
+  Host(HostOptions opt, HostSettings settings);
+  ~Host();
+
+  /// Runs the whole program; returns the exit status (0, 1 after a script error, 2 for bad assets or a
+  /// platform failure at start).
+  int run(Game& game);
+
+  Stage& stage() { return *stage_; }
+  Scheduler& scheduler() { return *scheduler_; }
+  const AssetLibrary& assets() const { return assets_; }
+  SoundPlayer& sound() { return *sound_; }
+  LinkOpener& links() { return *links_; }
+  NetworkInfo& network() { return *network_; }
+  KeepAwake& keepAwake() { return *keepAwake_; }
+  Services& services() { return *services_; }
+  /// Folder of the local stores.
+  const std::string& dataDir() const { return dataDir_; }
+  /// The debug-log sink.
+  const LogFn& log() const { return log_; }
+  /// The processor architecture's name as the platform reports it.
+  std::string_view architecture() const { return processorArchitecture(); }
+  /// Asks the program to end, as the platform would (the game is told through `quitting`).
+  void requestQuit() { quit_.request(); }
+  bool headless() const { return opt_.headless; }
+
+  /// The window and its cursors (platform/host/window.h).
+  struct Window;
+
+ private:
+  bool setUp(Game& game, std::string* error);
+  bool makeDataDir(std::string* error);
+  int runHeadless(Game& game);
+  int runWindow(Game& game);
+  bool screenshot(const std::string& path, std::string* error);
+  void emit(const nlohmann::json& e);
+
+  HostOptions opt_;
+  HostSettings settings_;
+  CodeClasses code_;
+  AssetLibrary assets_;
+  FieldRegistry stateFields_, rootFields_;
+  std::unique_ptr<Scheduler> scheduler_;
+  std::unique_ptr<Stage> stage_;
+  std::unique_ptr<SoundPlayer> sound_;
+  std::unique_ptr<LinkOpener> links_;
+  std::unique_ptr<NetworkInfo> network_;
+  std::unique_ptr<KeepAwake> keepAwake_;
+  std::unique_ptr<class ServiceScreen> serviceScreen_;
+  std::unique_ptr<Services> services_;
+  std::unique_ptr<class Renderer> renderer_;
+  std::unique_ptr<Window> window_;
+  QuitRequest quit_;
+  EventFn events_;
+  LogFn log_;
+  std::string dataDir_;
+  bool tempDataDir_ = false;
+  bool sdlVideo_ = false;
+  class ScriptDriver* driver_ = nullptr;
+};
+
+}  // namespace bg

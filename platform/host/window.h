@@ -1,0 +1,33 @@
+#pragma once
+// The window of a windowed run, its cursors, and whether the app is in front.
+#include <SDL.h>
+
+#include "platform/host/host.h"
+
+namespace bg {
+
+struct Host::Window {
+  SDL_Window* window = nullptr;
+  SDL_Cursor* arrow = nullptr;
+  SDL_Cursor* hand = nullptr;
+  bool active = true;
+  Game* game = nullptr;
+  Host* host = nullptr;
+  ~Window() {
+    if (arrow) SDL_FreeCursor(arrow);
+    if (hand) SDL_FreeCursor(hand);
+    if (window) SDL_DestroyWindow(window);
+  }
+  void deactivate() {
+    if (!active) return;
+    active = false;
+    game->deactivate();
+  }
+  void activate() {
+    if (active) return;
+    active = true;
+    game->activate();
+  }
+};
+
+}  // namespace bg
