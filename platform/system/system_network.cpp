@@ -1,0 +1,111 @@
+#include "platform/system/system_network.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include <ifaddrs.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <net/if.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace bg {
+namespace {
+
+// Room for one datagram; the kernel's route notices are far smaller, a longer one is cut and still counts.
+constexpr size_t kDatagramBytes = 8192;
+// Datagrams read in one poll at most, so a flood of notices cannot hold up the main loop; the rest
+// wait for the next turn.
+constexpr int kMaxDatagramsPerPoll = 256;
+// Netlink port of the kernel; notices from any other sender are not the system's.
+constexpr unsigned kKernelPort = 0;
+
+bool isInterfaceMessage(uint16_t type) {
+  return type == RTM_NEWLINK || type == RTM_DELLINK || type == RTM_NEWADDR || type == RTM_DELADDR;
+}
+
+}  // namespace
+
+bool isInterfaceChange(const void* data, size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  size_t offset = 0;
+  while (data && size - offset >= sizeof(nlmsghdr)) {
+    nlmsghdr header;
+    std::memcpy(&header, bytes + offset, sizeof header);  // the buffer need not be aligned
+    if (header.nlmsg_len < sizeof(nlmsghdr)) return false;
+    if (isInterfaceMessage(header.nlmsg_type)) return true;  // counts even when cut short
+    size_t step = NLMSG_ALIGN(header.nlmsg_len);
+    if (step > size - offset) return false;
+    offset += step;
+  }
+  return false;
+}
+
+SystemNetworkInfo::SystemNetworkInfo(LogFn log) : log_(std::move(log)) {
+  int fd = socket(AF_NETLINK, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_ROUTE);
+  if (fd < 0) {
+    if (log_) log_(std::string("network notices off: netlink socket refused (") + std::strerror(errno) + ")");
+    return;
+  }
+  sockaddr_nl local{};
+  local.nl_family = AF_NETLINK;
+  local.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR;
+  if (bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+    if (log_) log_(std::string("network notices off: netlink bind refused (") + std::strerror(errno) + ")");
+    close(fd);
+    return;
+  }
+  fd_ = fd;
+}
+
+SystemNetworkInfo::~SystemNetworkInfo() {
+  if (fd_ >= 0) close(fd_);
+}
+
+std::vector<NetworkInterface> SystemNetworkInfo::interfaces() const {
+  std::vector<NetworkInterface> list;
+  ifaddrs* all = nullptr;
+  if (getifaddrs(&all) != 0) {
+    if (log_) log_(std::string("network interfaces unreadable (") + std::strerror(errno) + ")");
+    return list;
+  }
+  for (const ifaddrs* a = all; a; a = a->ifa_next) {
+    if (!a->ifa_name || (a->ifa_flags & IFF_LOOPBACK)) continue;
+    bool active = (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING);
+    auto same = [&](const NetworkInterface& i) { return i.name == a->ifa_name; };
+    if (auto it = std::find_if(list.begin(), list.end(), same); it != list.end())
+      it->active = it->active || active;
+    else
+      list.push_back({a->ifa_name, active});
+  }
+  freeifaddrs(all);
+  return list;
+}
+
+void SystemNetworkInfo::poll() {
+  if (fd_ < 0) return;
+  alignas(nlmsghdr) unsigned char buffer[kDatagramBytes];
+  bool changed = false;
+  for (int i = 0; i < kMaxDatagramsPerPoll; ++i) {
+    sockaddr_nl from{};
+    socklen_t fromSize = sizeof from;
+    ssize_t n = recvfrom(fd_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      // The kernel dropped notices for want of room: something changed, we cannot say what.
+      if (errno == ENOBUFS) {
+        changed = true;
+        continue;
+      }
+      break;  // EAGAIN: nothing more pending
+    }
+    if (from.nl_pid != kKernelPort) continue;
+    changed = changed || isInterfaceChange(buffer, static_cast<size_t>(n));
+  }
+  if (changed) notifyChange();
+}
+
+}  // namespace bg
