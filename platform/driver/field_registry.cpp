@@ -17,8 +17,8 @@ bool FieldRegistry::set(const std::string& name, const nlohmann::json& v) {
   return it != fields_.end() && it->second.set && it->second.set(v);
 }
 
-nlohmann::json FieldRegistry::dump() const {
-  nlohmann::json out = nlohmann::json::object();
+nlohmann::ordered_json FieldRegistry::dump() const {
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
   for (const auto& n : order_) out[n] = fields_.at(n).get();
   return out;
 }

@@ -37,7 +37,7 @@ class FieldRegistry {
   /// False for an unknown name or a value that does not fit.
   bool set(const std::string& name, const nlohmann::json& v);
   /// Every field in registration order.
-  nlohmann::json dump() const;
+  nlohmann::ordered_json dump() const;
   const std::vector<std::string>& names() const { return order_; }
 
  private:

@@ -8,7 +8,8 @@
 
 namespace bg {
 
-using nlohmann::json;
+// Replies keep their members in the order written: "reply" first, then the fields in registration order.
+using json = nlohmann::ordered_json;
 
 namespace {
 
@@ -40,9 +41,9 @@ std::vector<std::string> split(const std::string& line) {
 
 ScriptDriver::ScriptDriver(DriverHost host, std::ostream& out) : host_(std::move(host)), out_(out) {}
 
-void ScriptDriver::event(const json& e) { out_ << e.dump(-1, ' ', false, json::error_handler_t::replace) << '\n'; }
+void ScriptDriver::event(const nlohmann::json& e) { out_ << e.dump(-1, ' ', false, json::error_handler_t::replace) << '\n'; }
 
-void ScriptDriver::reply(json j) { out_ << j.dump(-1, ' ', false, json::error_handler_t::replace) << '\n'; }
+void ScriptDriver::reply(const json& j) { out_ << j.dump(-1, ' ', false, json::error_handler_t::replace) << '\n'; }
 
 int ScriptDriver::run(std::istream& in) {
   std::string line;
@@ -234,7 +235,7 @@ bool ScriptDriver::setField(const std::vector<std::string>& w, const std::string
     *error = "set needs a name and a JSON value";
     return false;
   }
-  json v = json::parse(rest, nullptr, false);
+  nlohmann::json v = nlohmann::json::parse(rest, nullptr, false);
   if (v.is_discarded()) {
     *error = "set: '" + rest + "' is not a JSON value";
     return false;
@@ -263,7 +264,7 @@ bool ScriptDriver::getField(const std::vector<std::string>& w, std::string* erro
     *error = "no field '" + name + "'";
     return false;
   }
-  reply({{"reply", "get"}, {"name", name}, {"value", reg->get(field)}});
+  reply({{"reply", "get"}, {"name", name}, {"value", json(reg->get(field))}});
   return true;
 }
 

@@ -49,8 +49,8 @@ class ScriptDriver {
   bool setField(const std::vector<std::string>& words, const std::string& rest, std::string* error);
   bool getField(const std::vector<std::string>& words, std::string* error);
   Clip* visibleClip(const std::string& path, std::string* error) const;
-  nlohmann::json tree(const Clip& c) const;
-  void reply(nlohmann::json j);
+  nlohmann::ordered_json tree(const Clip& c) const;
+  void reply(const nlohmann::ordered_json& j);
 
   DriverHost host_;
   std::ostream& out_;

@@ -272,6 +272,7 @@ int Host::runHeadless(Game& game) {
   stage_->buildRoot([this](Clip& root) {
     root.setStateObserver([this, &root](int) { emit({{"event", "screen"}, {"label", root.currentLabel()}}); });
   });
+  renderer_->draw(*stage_);  // the first frame, as the window would show it at start
   int status = real.run(*in);
   if (!real.quitRequested()) game.quitting();  // the script ran out: the process ends as if closed
   driver_ = nullptr;

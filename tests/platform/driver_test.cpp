@@ -1,0 +1,155 @@
+// The script driver: commands, replies, events and errors with their line numbers; the program's exits.
+#include "platform/driver/script_driver.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "tests/platform/runtime_fixture.h"
+
+namespace bg::test {
+namespace {
+
+using nlohmann::json;
+
+struct DriverFixture : RuntimeFixture {
+  FieldRegistry state, root;
+  int speed = 3;
+  std::vector<std::string> flags{"", "false", "false"};
+  std::ostringstream out;
+  std::vector<std::string> serviceWords;
+  std::unique_ptr<ScriptDriver> driver;
+
+  DriverFixture() {
+    state.bind("speed", speed);
+    state.bind("flags", flags);
+    root.bind("score", speed);
+    DriverHost h;
+    h.stage = stage.get();
+    h.scheduler = scheduler.get();
+    h.state = &state;
+    h.root = &root;
+    h.service = [this](const std::vector<std::string>& w, std::string* err) {
+      if (w[0] != "admob") {
+        *err = "unknown service '" + w[0] + "'";
+        return false;
+      }
+      serviceWords = w;
+      return true;
+    };
+    driver = std::make_unique<ScriptDriver>(h, out);
+  }
+  int run(const std::string& script) {
+    std::istringstream in(script);
+    return driver->run(in);
+  }
+  std::vector<json> lines() const {
+    std::vector<json> v;
+    std::istringstream in(out.str());
+    for (std::string l; std::getline(in, l);) v.push_back(json::parse(l));
+    return v;
+  }
+};
+
+TEST(Driver, EveryBadLineGivesAnErrorWithItsLineNumberAndExitStatusOne) {
+  const char* bad[] = {"frobnicate",        "wait",           "wait -5",        "wait soon",
+                       "press 10",          "move a b",       "tap nothing",    "tap box.gone",
+                       "drag box ring 0",   "drag box",       "network sideways", "service",
+                       "service nosuch x",  "set speed",      "set speed {bad", "set speed \"fast\"",
+                       "set nothing 1",     "get",            "get Ads.nothing", "tree box.gone",
+                       "dump now",          "quit now"};
+  for (const char* line : bad) {
+    DriverFixture f;
+    EXPECT_EQ(f.run(std::string("# a comment line\n\n") + line + "\nwait 1\n"), 1) << line;
+    auto out = f.lines();
+    ASSERT_EQ(out.size(), 1u) << line << ": " << f.out.str();
+    EXPECT_TRUE(out[0].contains("error")) << line;
+    EXPECT_EQ(out[0]["line"], 3) << line;
+  }
+}
+
+TEST(Driver, SetGetAndDumpReachTheRegisteredFields) {
+  DriverFixture f;
+  EXPECT_EQ(f.run("set speed 9\nset flags [\"\", \"true\", \"false\"]  # trailing comment\nget speed\n"
+                  "get Ads.score\ndump\n"),
+            0);
+  auto out = f.lines();
+  ASSERT_EQ(out.size(), 3u) << f.out.str();
+  EXPECT_EQ(out[0], (json{{"reply", "get"}, {"name", "speed"}, {"value", 9}}));
+  EXPECT_EQ(out[1]["name"], "Ads.score");
+  EXPECT_EQ(out[2]["reply"], "dump");
+  EXPECT_EQ(out[2]["screen"], 1);
+  EXPECT_EQ(out[2]["label"], "one");
+  EXPECT_EQ(out[2]["state"]["flags"], (json{"", "true", "false"}));
+  EXPECT_EQ(out[2]["root"]["score"], 9);
+}
+
+TEST(Driver, TapAndDragGoThroughThePointerPath) {
+  DriverFixture f;
+  std::vector<std::string> seen;
+  f.at("box").on(PointerKind::Click, "t", [&](const PointerEvent&) { seen.push_back("click box"); });
+  f.at("box").on(PointerKind::Release, "t", [&](const PointerEvent& e) {
+    seen.push_back("release box at " + std::to_string(int(e.pos.x)));
+  });
+  int moves = 0;
+  f.stage->on(PointerKind::Move, "m", [&](const PointerEvent&) { ++moves; });
+  // The ring's centre is its hole: the drag starts on the box and ends over the ring's middle.
+  EXPECT_EQ(f.run("tap box\ndrag box ring 4\n"), 0) << f.out.str();
+  EXPECT_EQ(seen, (std::vector<std::string>{"release box at 125", "click box", "release box at 530"}));
+  EXPECT_EQ(moves, 1 + 1 + 4);  // tap moves there first; drag moves to its start, then 4 steps
+  Point p = f.stage->pointer();
+  EXPECT_DOUBLE_EQ(p.x, f.at("ring").bounds().center().x);
+}
+
+TEST(Driver, TapRefusesAHiddenClipAndWaitMovesTheVirtualClock) {
+  DriverFixture f;
+  f.at("box").setVisible(false);
+  EXPECT_EQ(f.run("wait 1500\ntap box.inner\n"), 1);
+  EXPECT_EQ(f.scheduler->now(), 1500 * kMicrosPerMs);
+  EXPECT_NE(f.lines()[0]["error"].get<std::string>().find("hidden"), std::string::npos);
+}
+
+TEST(Driver, TreeDescribesClipsWithBoundsInViewCoordinates) {
+  DriverFixture f;
+  f.run("tree box\n");
+  json t = f.lines()[0]["tree"];
+  EXPECT_EQ(t["name"], "box");
+  EXPECT_EQ(t["class"], "Box");
+  EXPECT_EQ(t["label"], "a1");
+  EXPECT_EQ(t["bounds"], (json{100.0, 100.0, 50.0, 50.0}));
+  EXPECT_EQ(t["children"][0]["name"], "inner");
+}
+
+TEST(Driver, ServiceCommandsReachTheServicesAndQuitStopsReading) {
+  DriverFixture f;
+  EXPECT_EQ(f.run("service admob fail banner\nquit\nbogus\n"), 0);
+  EXPECT_EQ(f.serviceWords, (std::vector<std::string>{"admob", "fail", "banner"}));
+  EXPECT_TRUE(f.driver->quitRequested());
+}
+
+// The program itself: a bad asset folder stops the start with exit status 2 and a message naming the file.
+TEST(Program, BadAssetsExitWithStatusTwoNamingTheFile) {
+  namespace fs = std::filesystem;
+  char tmpl[] = "/tmp/bg-badassets-XXXXXX";
+  fs::path dir = mkdtemp(tmpl);
+  fs::create_directories(dir / "clips");
+  std::ofstream(dir / "clips/broken.json") << R"({"classes": {"A": {"states": 2, "labels": {"a9": 9}}}})";
+  std::string cmd = std::string(BG_BINARY) + " --headless --script /dev/null --assets " + dir.string() + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_TRUE(p);
+  std::string text;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) text += buf;
+  int status = pclose(p);
+  fs::remove_all(dir);
+  EXPECT_EQ(WEXITSTATUS(status), 2) << text;
+  EXPECT_NE(text.find("broken.json"), std::string::npos) << text;
+  EXPECT_NE(text.find("'A'"), std::string::npos) << text;
+  EXPECT_NE(text.find("labels.a9"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace bg::test
