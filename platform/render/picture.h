@@ -17,6 +17,10 @@ class AlphaMask {
   AlphaMask(int w, int h) : w_(w), h_(h), stride_((w + 63) / 64), bits_(size_t(stride_) * h, 0) {}
   int width() const { return w_; }
   int height() const { return h_; }
+  /// 64-bit words in one row; bits past the width are zero.
+  int stride() const { return stride_; }
+  /// The words of row `y` (0 <= y < height), bit x % 64 of word x / 64 for column x.
+  const uint64_t* row(int y) const { return bits_.data() + size_t(y) * stride_; }
   bool at(int x, int y) const {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return false;
     return (bits_[size_t(y) * stride_ + x / 64] >> (x % 64)) & 1u;

@@ -1,0 +1,98 @@
+#include "platform/render/raster.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace bg {
+
+namespace {
+
+// The value of attribute `name` inside the tag text `tag`, or empty when absent.
+std::string_view attribute(std::string_view tag, std::string_view name) {
+  size_t at = 0;
+  while ((at = tag.find(name, at)) != std::string_view::npos) {
+    // A whole attribute name: preceded by white space, followed by optional spaces and '='.
+    bool start = at > 0 && std::isspace(static_cast<unsigned char>(tag[at - 1]));
+    size_t p = at + name.size();
+    while (p < tag.size() && std::isspace(static_cast<unsigned char>(tag[p]))) ++p;
+    if (start && p < tag.size() && tag[p] == '=') {
+      ++p;
+      while (p < tag.size() && std::isspace(static_cast<unsigned char>(tag[p]))) ++p;
+      if (p >= tag.size() || (tag[p] != '"' && tag[p] != '\'')) return {};
+      char quote = tag[p];
+      size_t end = tag.find(quote, p + 1);
+      if (end == std::string_view::npos) return {};
+      return tag.substr(p + 1, end - p - 1);
+    }
+    at = p;
+  }
+  return {};
+}
+
+// A length in design pixels: a number with no unit or "px"; false for other units and percentages.
+bool pixelLength(std::string_view v, double* out) {
+  std::string text(v);
+  char* end = nullptr;
+  double d = std::strtod(text.c_str(), &end);
+  if (end == text.c_str()) return false;
+  std::string_view unit(end);
+  while (!unit.empty() && std::isspace(static_cast<unsigned char>(unit.back()))) unit.remove_suffix(1);
+  if (!unit.empty() && unit != "px") return false;
+  if (!std::isfinite(d) || d <= 0) return false;
+  *out = d;
+  return true;
+}
+
+}  // namespace
+
+bool svgSize(const std::vector<uint8_t>& bytes, double* w, double* h) {
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  size_t open = text.find("<svg");
+  if (open == std::string_view::npos) return false;
+  size_t close = text.find('>', open);
+  if (close == std::string_view::npos) return false;
+  std::string_view tag = text.substr(open, close - open);
+  return pixelLength(attribute(tag, "width"), w) && pixelLength(attribute(tag, "height"), h);
+}
+
+SurfacePtr rasterise(const std::vector<uint8_t>& bytes, bool svg, double scale, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return SurfacePtr();
+  };
+  if (bytes.empty()) return fail("the file is empty");
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+  if (!rw) return fail(SDL_GetError());
+  SurfacePtr raw;
+  if (svg) {
+    int width = 0;
+    double w = 0, h = 0;
+    // Scaling by width alone keeps the aspect; the height follows from it.
+    if (scale > 0 && svgSize(bytes, &w, &h)) width = std::max(1, int(std::lround(w * scale)));
+    raw.reset(IMG_LoadSizedSVG_RW(rw, width, 0));
+    SDL_RWclose(rw);
+    // Unknown units: rasterise at the picture's own size, then scale by size again.
+    if (raw && scale > 0 && width == 0 && std::abs(scale - 1) > 1e-9) {
+      int sw = std::max(1, int(std::lround(raw->w * scale)));
+      SDL_RWops* again = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+      if (!again) return fail(SDL_GetError());
+      raw.reset(IMG_LoadSizedSVG_RW(again, sw, 0));
+      SDL_RWclose(again);
+    }
+  } else {
+    raw.reset(IMG_Load_RW(rw, 1));
+  }
+  if (!raw) return fail(std::string("cannot decode the picture: ") + IMG_GetError());
+  if (raw->w <= 0 || raw->h <= 0) return fail("the picture has no pixels");
+  if (raw->format->format == SDL_PIXELFORMAT_RGBA32) return raw;
+  SurfacePtr rgba(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0));
+  if (!rgba) return fail(std::string("cannot convert the picture: ") + SDL_GetError());
+  return rgba;
+}
+
+}  // namespace bg

@@ -1,0 +1,26 @@
+#pragma once
+// Decoding picture bytes into RGBA surfaces: SVG at any scale, PNG at its own size.
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bg {
+
+/// Frees an SDL surface.
+struct SurfaceFree {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+/// An owned SDL surface.
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+/// Decodes `bytes` to an RGBA32 surface (bytes R, G, B, A in memory). An SVG is rasterised `scale` times
+/// its own size (0 for its own size); a PNG keeps its size. Returns nullptr and sets `error` on failure.
+SurfacePtr rasterise(const std::vector<uint8_t>& bytes, bool svg, double scale, std::string* error);
+
+/// Width and height from the root <svg> element, when both are plain numbers (optionally "px").
+bool svgSize(const std::vector<uint8_t>& bytes, double* w, double* h);
+
+}  // namespace bg

@@ -1,0 +1,340 @@
+#include "platform/render/renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/clip/stage.h"
+#include "platform/render/glow_shape.h"
+#include "platform/render/picture.h"
+
+namespace bg {
+
+namespace {
+
+constexpr double kMaxBlur = 255;  // design pixels; wider glows cost much and show nothing more
+constexpr int kMaxPasses = 3;     // the highest glow quality
+constexpr int kMaxByte = 255;
+
+uint8_t toByte(double v) { return uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * kMaxByte)); }
+
+SDL_Color rgbA(uint32_t rgb, double alpha) {
+  return {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), toByte(alpha)};
+}
+
+int wrappedAlign(TextAlign a) {
+  switch (a) {
+    case TextAlign::Center: return TTF_WRAPPED_ALIGN_CENTER;
+    case TextAlign::Right: return TTF_WRAPPED_ALIGN_RIGHT;
+    case TextAlign::Left: break;
+  }
+  return TTF_WRAPPED_ALIGN_LEFT;
+}
+
+Affine placed(const Affine& m, const Placement& p) {
+  return m * Affine::fromParts(p.x, p.y, p.scaleX, p.scaleY, p.rotation);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- creation
+
+std::unique_ptr<Renderer> Renderer::forWindow(SDL_Window* window, std::string* error) {
+  SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!r) {
+    if (error) *error = std::string("cannot create a renderer: ") + SDL_GetError();
+    return nullptr;
+  }
+  return std::unique_ptr<Renderer>(new Renderer(r, nullptr));
+}
+
+std::unique_ptr<Renderer> Renderer::headless(int width, int height, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return std::unique_ptr<Renderer>();
+  };
+  if (width <= 0 || height <= 0) return fail("the output needs a positive size");
+  SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (!s) return fail(std::string("cannot create the output surface: ") + SDL_GetError());
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(s.get());
+  if (!r) return fail(std::string("cannot create a software renderer: ") + SDL_GetError());
+  return std::unique_ptr<Renderer>(new Renderer(r, std::move(s)));
+}
+
+Renderer::Renderer(SDL_Renderer* r, SurfacePtr surface) : sdl_(r), surface_(std::move(surface)) {
+  ttf_ = TTF_Init() == 0;
+}
+
+Renderer::~Renderer() {
+  dropCaches();
+  SDL_DestroyRenderer(sdl_);
+  if (ttf_) TTF_Quit();
+}
+
+void Renderer::dropCaches() {
+  for (auto& [pic, e] : pictures_) {
+    SDL_DestroyTexture(e.tex.tex);
+    for (auto& g : e.glows) SDL_DestroyTexture(g.tex.tex);
+  }
+  pictures_.clear();
+  for (auto& [key, e] : texts_) {
+    SDL_DestroyTexture(e.tex.tex);
+    for (auto& g : e.glows) SDL_DestroyTexture(g.tex.tex);
+  }
+  texts_.clear();
+  for (auto& [key, f] : fonts_)
+    if (f) TTF_CloseFont(f);
+  fonts_.clear();
+}
+
+void Renderer::report(const std::string& line) {
+  if (reported_.count(line)) return;
+  reported_.insert(line);
+  if (log_) log_(line);
+}
+
+// ---------------------------------------------------------------- frames
+
+void Renderer::draw(Stage& stage) {
+  render(stage);
+  present();
+}
+
+void Renderer::present() { SDL_RenderPresent(sdl_); }
+
+void Renderer::render(Stage& stage) {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(sdl_, &w, &h) != 0 || w <= 0 || h <= 0) return;
+  double sx = stage.width() > 0 ? w / stage.width() : 1;
+  double sy = stage.height() > 0 ? h / stage.height() : 1;
+  double raster = std::max(sx, sy);
+  // Textures are rasterised for one output scale; a new size makes them all stale.
+  if (w != outW_ || h != outH_ || raster != rasterScale_) dropCaches();
+  outW_ = w, outH_ = h, sx_ = sx, sy_ = sy, rasterScale_ = raster;
+  stage_ = &stage;
+  ++frame_;
+
+  SDL_SetRenderDrawColor(sdl_, uint8_t(clear_ >> 16), uint8_t(clear_ >> 8), uint8_t(clear_), SDL_ALPHA_OPAQUE);
+  SDL_RenderClear(sdl_);
+  drawClip(stage.top(), Affine{sx_, 0, 0, sy_, 0, 0}, 1);
+  // Texts not drawn this frame are no longer shown (or show other words now).
+  std::erase_if(texts_, [&](auto& kv) {
+    if (kv.second.frame == frame_) return false;
+    SDL_DestroyTexture(kv.second.tex.tex);
+    for (auto& g : kv.second.glows) SDL_DestroyTexture(g.tex.tex);
+    return true;
+  });
+  // The software renderer queues its work; the surface holds the frame only once it is flushed.
+  if (surface_) SDL_RenderFlush(sdl_);
+  stage.clearDirty();
+}
+
+bool Renderer::screenshot(const std::string& path, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = path + ": " + why;
+    return false;
+  };
+  SDL_Surface* out = surface_.get();
+  SurfacePtr read;
+  if (!out) {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(sdl_, &w, &h) != 0) return fail(SDL_GetError());
+    read.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!read) return fail(SDL_GetError());
+    if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, read->pixels, read->pitch) != 0)
+      return fail(SDL_GetError());
+    out = read.get();
+  }
+  if (IMG_SavePNG(out, path.c_str()) != 0) return fail(IMG_GetError());
+  return true;
+}
+
+// ---------------------------------------------------------------- the tree
+
+void Renderer::drawClip(const Clip& c, const Affine& parent, double parentAlpha) {
+  if (!c.visible()) return;
+  double alpha = parentAlpha * c.alpha();
+  Affine m = parent * c.localTransform();
+  if (alpha <= 0 || !m.invertible()) return;
+  if (const auto& g = c.glow()) glowClip(c, m, alpha, *g);
+
+  int state = c.currentFrame();
+  for (const ArtDef& art : c.clipClass().art) {
+    if (!art.picture || !art.span.contains(state)) continue;
+    Placement p = placementAt(art.at, art.keys, state);
+    if (!p.visible || p.alpha <= 0) continue;
+    const PictureEntry* e = pictureEntry(art.picture);
+    if (e && e->tex.tex) drawQuad(e->tex, placed(m, p), e->tex.local, {kMaxByte, kMaxByte, kMaxByte, toByte(alpha * p.alpha)});
+  }
+  if (const TextDef* def = c.textDef()) {
+    const TextEntry* e = textEntry(c);
+    uint32_t rgba = def->color;
+    if (e && e->tex.tex)
+      drawQuad(e->tex, m, {0, 0, def->width, def->height}, rgbA(rgba >> 8, alpha * (rgba & 0xFF) / kMaxByte));
+  }
+  for (size_t i = 0; i < c.numChildren(); ++i) drawClip(*c.childAt(i), m, alpha);
+}
+
+void Renderer::glowClip(const Clip& c, const Affine& m, double alpha, const Glow& g) {
+  int state = c.currentFrame();
+  for (const ArtDef& art : c.clipClass().art) {
+    if (!art.picture || !art.span.contains(state)) continue;
+    Placement p = placementAt(art.at, art.keys, state);
+    if (!p.visible || p.alpha <= 0) continue;
+    PictureEntry* e = pictureEntry(art.picture);
+    if (!e || !e->tex.tex) continue;
+    const Picture& pic = *art.picture;
+    const Tex* t = glowFor(e->glows, e->tex, g, [&] {
+      return rasterise(pic.bytes(), pic.isSvg(), pic.isSvg() ? rasterScale_ : 0, nullptr);
+    });
+    if (t) drawQuad(*t, placed(m, p), t->local, rgbA(g.color, g.alpha * alpha * p.alpha));
+  }
+  if (const TextDef* def = c.textDef()) {
+    TextEntry* e = textEntry(c);
+    if (e && e->tex.tex) {
+      const Tex* t = glowFor(e->glows, e->tex, g, [&] { return textSurface(c, *def); });
+      if (t) drawQuad(*t, m, t->local, rgbA(g.color, g.alpha * alpha));
+    }
+  }
+  for (size_t i = 0; i < c.numChildren(); ++i) {
+    const Clip& ch = *c.childAt(i);
+    Affine cm = m * ch.localTransform();
+    double ca = alpha * ch.alpha();
+    if (ch.visible() && ca > 0 && cm.invertible()) glowClip(ch, cm, ca, g);
+  }
+}
+
+void Renderer::drawQuad(const Tex& t, const Affine& m, const Rect& clip, SDL_Color color) {
+  Rect r = t.local.intersection(clip);
+  if (r.empty() || t.local.empty()) return;
+  Point p[4] = {m.apply({r.x, r.y}), m.apply({r.x + r.w, r.y}), m.apply({r.x + r.w, r.y + r.h}),
+                m.apply({r.x, r.y + r.h})};
+  double l = p[0].x, rt = p[0].x, tp = p[0].y, bt = p[0].y;
+  for (const Point& q : p) l = std::min(l, q.x), rt = std::max(rt, q.x), tp = std::min(tp, q.y), bt = std::max(bt, q.y);
+  if (rt <= 0 || bt <= 0 || l >= outW_ || tp >= outH_) return;
+  float u0 = float((r.x - t.local.x) / t.local.w), u1 = float((r.x + r.w - t.local.x) / t.local.w);
+  float v0 = float((r.y - t.local.y) / t.local.h), v1 = float((r.y + r.h - t.local.y) / t.local.h);
+  const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i) v[i] = {{float(p[i].x), float(p[i].y)}, color, uv[i]};
+  static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(sdl_, t.tex, v, 4, kQuad, 6);
+}
+
+// ---------------------------------------------------------------- textures
+
+Renderer::Tex Renderer::upload(SurfacePtr s, const Rect& local) {
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl_, s.get());
+  if (!tex) {
+    report(std::string("cannot make a texture: ") + SDL_GetError());
+    return {};
+  }
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  return {tex, local};
+}
+
+Renderer::PictureEntry* Renderer::pictureEntry(const std::shared_ptr<Picture>& pic) {
+  auto it = pictures_.find(pic.get());
+  if (it != pictures_.end()) {
+    if (!it->second.owner.expired()) return &it->second;
+    // The picture this entry was made for is gone and a new one took its address.
+    SDL_DestroyTexture(it->second.tex.tex);
+    for (auto& g : it->second.glows) SDL_DestroyTexture(g.tex.tex);
+    pictures_.erase(it);
+  }
+  PictureEntry e;
+  e.owner = pic;
+  std::string why;
+  // An SVG is drawn again at the output's scale; a PNG is scaled as a texture.
+  SurfacePtr s = rasterise(pic->bytes(), pic->isSvg(), pic->isSvg() ? rasterScale_ : 0, &why);
+  if (s) e.tex = upload(std::move(s), {0, 0, pic->width(), pic->height()});
+  else report(pic->path() + ": " + why);
+  return &pictures_.emplace(pic.get(), std::move(e)).first->second;
+}
+
+TTF_Font* Renderer::font(const std::string& path, int size, bool bold) {
+  auto key = std::make_tuple(path, size, bold);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  TTF_Font* f = ttf_ ? TTF_OpenFont(path.c_str(), size) : nullptr;
+  if (f && bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+  if (!f) report("cannot open the font " + path + ": " + TTF_GetError());
+  fonts_.emplace(std::move(key), f);
+  return f;
+}
+
+SurfacePtr Renderer::textSurface(const Clip& c, const TextDef& def) {
+  if (c.text().empty()) return nullptr;
+  const std::string& file = def.font.empty() ? stage_->assets().settings().font : def.font;
+  int px = std::max(1, int(std::lround(def.size * rasterScale_)));
+  TTF_Font* f = font(stage_->assets().fontPath(file), px, def.bold);
+  if (!f) return nullptr;
+  TTF_SetFontWrappedAlign(f, wrappedAlign(def.align));
+  int wrap = std::max(1, int(std::lround(def.width * rasterScale_)));
+  SurfacePtr s(TTF_RenderUTF8_Blended_Wrapped(f, c.text().c_str(), {kMaxByte, kMaxByte, kMaxByte, kMaxByte}, Uint32(wrap)));
+  if (!s) return nullptr;
+  if (s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
+  return SurfacePtr(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_RGBA32, 0));
+}
+
+Renderer::TextEntry* Renderer::textEntry(const Clip& c) {
+  const TextDef& def = *c.textDef();
+  const std::string& file = def.font.empty() ? stage_->assets().settings().font : def.font;
+  TextKeyView k{c.text(), file, def.size, def.bold, int(def.align), def.width};
+  auto it = texts_.find(k);
+  if (it == texts_.end()) {
+    TextEntry e;
+    if (SurfacePtr s = textSurface(c, def)) {
+      double w = s->w / rasterScale_, h = s->h / rasterScale_;
+      double x = def.align == TextAlign::Center ? (def.width - w) / 2 : def.align == TextAlign::Right ? def.width - w : 0;
+      e.tex = upload(std::move(s), {x, 0, w, h});
+    }
+    TextKey key{std::string(k.text), std::string(k.font), k.size, k.bold, k.align, k.width};
+    it = texts_.emplace(std::move(key), std::move(e)).first;
+  }
+  it->second.frame = frame_;
+  return &it->second;
+}
+
+size_t Renderer::TextHash::operator()(const TextKeyView& k) const {
+  size_t h = std::hash<std::string_view>()(k.text);
+  auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+  mix(std::hash<std::string_view>()(k.font));
+  mix(std::hash<int>()(k.size));
+  mix(std::hash<int>()(k.align * 2 + int(k.bold)));
+  mix(std::hash<double>()(k.width));
+  return h;
+}
+
+bool Renderer::TextEq::operator()(const TextKeyView& a, const TextKeyView& b) const {
+  return a.text == b.text && a.font == b.font && a.size == b.size && a.bold == b.bold && a.align == b.align &&
+         a.width == b.width;
+}
+
+template <class MakeSurface>
+const Renderer::Tex* Renderer::glowFor(std::vector<GlowTex>& glows, const Tex& base, const Glow& g, MakeSurface make) {
+  int boxW = int(std::lround(std::clamp(g.blurX, 0.0, kMaxBlur) * rasterScale_));
+  int boxH = int(std::lround(std::clamp(g.blurY, 0.0, kMaxBlur) * rasterScale_));
+  int passes = std::clamp(g.quality, 1, kMaxPasses);
+  for (const GlowTex& gt : glows)
+    if (gt.boxW == boxW && gt.boxH == boxH && gt.passes == passes) return gt.tex.tex ? &gt.tex : nullptr;
+  GlowTex gt{boxW, boxH, passes, {}};
+  if (SurfacePtr src = make()) {
+    // The blur grows the shape by a margin; the texture covers the base rectangle plus that margin.
+    double perPxX = base.local.w / src->w, perPxY = base.local.h / src->h;
+    GlowShape shape = blurAlpha(*src, boxW, boxH, passes);
+    if (shape.surface) {
+      Rect local{base.local.x - shape.padX * perPxX, base.local.y - shape.padY * perPxY,
+                 shape.surface->w * perPxX, shape.surface->h * perPxY};
+      gt.tex = upload(std::move(shape.surface), local);
+    }
+  }
+  glows.push_back(std::move(gt));
+  return glows.back().tex.tex ? &glows.back().tex : nullptr;
+}
+
+}  // namespace bg

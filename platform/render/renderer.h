@@ -1,0 +1,137 @@
+#pragma once
+// Draws the stage's clip tree with an SDL renderer onto a window or, headless, onto a surface of its own.
+// The design view is stretched to the output on each axis; pictures and texts are rasterised for the
+// output's scale and cached as textures until the output size changes.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/geometry.h"
+#include "platform/core/log.h"
+#include "platform/render/raster.h"
+
+namespace bg {
+
+class Clip;
+class Picture;
+class Stage;
+struct Glow;
+struct TextDef;
+
+class Renderer {
+ public:
+  /// A renderer for `window` (accelerated when the system has one, software otherwise); nullptr and
+  /// `error` on failure.
+  static std::unique_ptr<Renderer> forWindow(SDL_Window* window, std::string* error);
+  /// A software renderer drawing onto a surface of its own, `width` x `height` pixels.
+  static std::unique_ptr<Renderer> headless(int width, int height, std::string* error);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  /// Draws one frame of `stage`, presents it and marks the stage clean.
+  void draw(Stage& stage);
+  /// Draws one frame without presenting it, so that its pixels can be read back first.
+  void render(Stage& stage);
+  /// Shows what was rendered.
+  void present();
+  /// Writes the output's pixels to a PNG file; false with `error` on failure.
+  bool screenshot(const std::string& path, std::string* error = nullptr);
+
+  /// The surface a headless renderer draws on; nullptr for a window.
+  SDL_Surface* surface() const { return surface_.get(); }
+  SDL_Renderer* sdl() const { return sdl_; }
+  /// Colour of the output outside all pictures (0xRRGGBB).
+  void setClearColor(uint32_t rgb) { clear_ = rgb; }
+  /// Where failures to rasterise a picture or open a font go, each reported once.
+  void setLog(LogFn fn) { log_ = std::move(fn); }
+
+ private:
+  // A texture with the local rectangle (in its owner's design units) its full extent covers.
+  struct Tex {
+    SDL_Texture* tex = nullptr;
+    Rect local;
+  };
+  struct GlowTex {
+    int boxW = 0, boxH = 0, passes = 0;
+    Tex tex;
+  };
+  struct PictureEntry {
+    std::weak_ptr<const Picture> owner;  // the picture the entry was made for, to notice a freed one
+    Tex tex;
+    std::vector<GlowTex> glows;
+  };
+  struct TextKey {
+    std::string text, font;
+    int size = 0;
+    bool bold = false;
+    int align = 0;
+    double width = 0;
+  };
+  struct TextKeyView {
+    std::string_view text, font;
+    int size;
+    bool bold;
+    int align;
+    double width;
+  };
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(const TextKeyView& k) const;
+    size_t operator()(const TextKey& k) const { return (*this)(view(k)); }
+  };
+  struct TextEq {
+    using is_transparent = void;
+    bool operator()(const TextKeyView& a, const TextKeyView& b) const;
+    bool operator()(const TextKey& a, const TextKey& b) const { return (*this)(view(a), view(b)); }
+    bool operator()(const TextKeyView& a, const TextKey& b) const { return (*this)(a, view(b)); }
+    bool operator()(const TextKey& a, const TextKeyView& b) const { return (*this)(view(a), b); }
+  };
+  struct TextEntry {
+    Tex tex;  // local rectangle measured from the field's top-left corner, before clipping to the box
+    std::vector<GlowTex> glows;
+    uint64_t frame = 0;  // last frame that drew it
+  };
+
+  Renderer(SDL_Renderer* r, SurfacePtr surface);
+  static TextKeyView view(const TextKey& k) { return {k.text, k.font, k.size, k.bold, k.align, k.width}; }
+
+  void dropCaches();
+  void drawClip(const Clip& c, const Affine& parent, double parentAlpha);
+  void drawQuad(const Tex& t, const Affine& m, const Rect& clip, SDL_Color color);
+
+  PictureEntry* pictureEntry(const std::shared_ptr<Picture>& pic);
+  TextEntry* textEntry(const Clip& c);
+  SurfacePtr textSurface(const Clip& c, const TextDef& def);
+  TTF_Font* font(const std::string& path, int size, bool bold);
+  template <class MakeSurface>
+  const Tex* glowFor(std::vector<GlowTex>& glows, const Tex& base, const Glow& g, MakeSurface make);
+  void glowClip(const Clip& c, const Affine& m, double alpha, const Glow& g);
+  Tex upload(SurfacePtr s, const Rect& local);
+  void report(const std::string& line);
+
+  SDL_Renderer* sdl_ = nullptr;
+  SurfacePtr surface_;  // headless output
+  const Stage* stage_ = nullptr;  // stage being drawn (for asset paths)
+  uint32_t clear_ = 0x000000;
+  LogFn log_;
+  int outW_ = 0, outH_ = 0;
+  double sx_ = 1, sy_ = 1, rasterScale_ = 1;
+  uint64_t frame_ = 0;
+  std::unordered_map<const Picture*, PictureEntry> pictures_;
+  std::unordered_map<TextKey, TextEntry, TextHash, TextEq> texts_;
+  std::map<std::tuple<std::string, int, bool>, TTF_Font*> fonts_;
+  std::set<std::string, std::less<>> reported_;
+  bool ttf_ = false;  // TTF_Init succeeded and needs its TTF_Quit
+};
+
+}  // namespace bg
