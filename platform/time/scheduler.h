@@ -29,7 +29,7 @@ double ease(Ease e, double t);
 
 /// Target values of a tween; properties left empty are not touched.
 struct TweenTo {
-  std::optional<double> x, y, scaleX, scaleY;
+  std::optional<double> x{}, y{}, scaleX{}, scaleY{};
 };
 
 class Scheduler {

@@ -153,3 +153,26 @@ TEST(Program, BadAssetsExitWithStatusTwoNamingTheFile) {
 
 }  // namespace
 }  // namespace bg::test
+
+namespace bg::test {
+namespace {
+
+// The window build starts, draws and ends cleanly when the platform closes it (SIGTERM becomes a quit).
+TEST(Program, TheWindowOpensAndClosesUnderAVirtualDisplay) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  char tmpl[] = "/tmp/bg-window-XXXXXX";
+  std::string data = mkdtemp(tmpl);
+  std::string cmd = "SDL_AUDIODRIVER=dummy xvfb-run -a sh -c '" + std::string(BG_BINARY) + " --size 400x240 --data-dir " +
+                    data + " & pid=$!; sleep 2; kill -TERM $pid; wait $pid; echo rc=$?' 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_TRUE(p);
+  std::string text;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) text += buf;
+  pclose(p);
+  std::filesystem::remove_all(data);
+  EXPECT_NE(text.find("rc=0"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace bg::test
