@@ -1,0 +1,93 @@
+#pragma once
+// Ads: the root controller. It is the root view itself (the ten screens are its labelled states) and owns
+// every screen-level child. One class, as every clip calls its operations by name, composed of one part per
+// subsystem, each in its own folder: the play clock (clock/), scene navigation (scenes/), the save record
+// (state/), the service layer and the advert pacing (services/), the inventory (inventory/). The shell's
+// own work (start-up, the screens, the once-only game set-up, lifecycle, input blocking) lives here.
+#include <string>
+
+#include "clock/play_clock.h"
+#include "inventory/inventory_strip.h"
+#include "platform/clip/clip.h"
+#include "platform/host/host.h"
+#include "scenes/scene_navigation.h"
+#include "services/ad_pacing.h"
+#include "services/service_layer.h"
+#include "state/save_record.h"
+
+namespace bg {
+
+/// Screen numbers of the root view.
+enum Screen : int {
+  kLoader = 1,
+  kPlaypage = 2,
+  kInstructions = 3,
+  kMain = 4,
+  kLastScene = 9,
+  kFinalpages = 10,
+};
+
+class Ads final : public Clip,
+                  public PlayClock,
+                  public SceneNavigation,
+                  public SaveRecord,
+                  public ServiceLayer,
+                  public AdPacing,
+                  public InventoryStrip {
+ public:
+  /// Code class name of the root view in the assets.
+  static constexpr const char* kCode = "Ads";
+
+  Ads(const ClipClass& cls, Stage& stage, Host& host);
+
+  Host& host() { return *host_; }
+  /// Screen-level child by instance name (nullptr while its screen is not shown).
+  Clip* screenChild(const std::string& name) const { return child(name); }
+  /// Moves the root view to a screen by its label.
+  void gotoScreen(const std::string& label) { gotoAndStop(label); }
+  /// Registers the root fields with the script driver ("Ads.NAME").
+  void registerFields(FieldRegistry& root);
+
+  // --- fields of the shell
+  bool once = false;           // the once-only game set-up has run
+  bool gametimeStart = false;  // the player is in the game
+  bool gameStatus = false;     // the game has been completed (final page shown)
+  bool timedeactive = false;   // the app went to the background during play
+  bool adFree = false;         // the stored ad-free setting
+
+  // --- operations of the shell
+  /// Pointer input of the whole root view on / off; no nesting count, the last call wins.
+  void EnabledFunc();
+  void DisabledFunc();
+  /// Play on the menu.
+  void playNow1(const PointerEvent& e);
+  /// Next on the instructions page.
+  void nxtpage(const PointerEvent& e);
+  /// Play again on the final page.
+  void playNow(const PointerEvent& e);
+  /// The once-only game set-up, called by every scene screen.
+  void coomonfunscalls();
+  /// Resets the root's run-time fields.
+  void resetvaribl();
+  /// Lifecycle: application activated / sent to the background, view activated.
+  void handleActivate();
+  void handleDeactivate();
+  void onResume();
+  /// Key presses: the back key is left to the platform, whose deactivation saves.
+  void handleKeys() {}
+  /// Whether lifecycle events are handled; every processor here (see the constructor).
+  bool lifecycleHandled() const { return lifecycleHandled_; }
+
+ private:
+  void readAdFree();
+  void screenLoader();
+  void screenPlaypage();
+  void screenInstructions();
+  void screenFinal();
+  void setRunTimeDefaults();
+
+  Host* host_;
+  bool lifecycleHandled_ = true;
+};
+
+}  // namespace bg

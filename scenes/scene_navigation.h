@@ -1,0 +1,50 @@
+#pragma once
+// The six scenes, the arrows between them, and the close-ups that open and close: a part of `Ads`.
+#include <string>
+
+#include "platform/clip/clip.h"
+#include "platform/driver/field_registry.h"
+
+namespace bg {
+
+class Ads;
+
+class SceneNavigation {
+ public:
+  /// The open, or last opened, close-up.
+  ClipRef MClip;
+
+  /// Shows the arrows of the current scene (hiding all four first) and attaches their handlers.
+  void BtnVisible_Fun();
+  /// Makes the eligible close-ups of scene `n` (1..6) clickable (`Bg1_Fun` .. `Bg6_Fun`).
+  void Bg_Fun(int n);
+  void Bg1_Fun() { Bg_Fun(1); }
+  void Bg2_Fun() { Bg_Fun(2); }
+  void Bg3_Fun() { Bg_Fun(3); }
+  void Bg4_Fun() { Bg_Fun(4); }
+  void Bg5_Fun() { Bg_Fun(5); }
+  void Bg6_Fun() { Bg_Fun(6); }
+  /// Opens the clicked close-up of scene `n` (`bg1_fun` .. `bg6_fun`).
+  void bg_fun(int n, const PointerEvent& e);
+  /// The arrows, on press.
+  void Right_btnFun(const PointerEvent& e);
+  void Left_btnFun(const PointerEvent& e);
+  void Up_btnFun(const PointerEvent& e);
+  void Down_btnFun(const PointerEvent& e);
+  /// Shows the open close-up zoomed and refreshes the arrows.
+  void BlackTweenFun1();
+  /// Re-selects screen `cframe`.
+  void BlackTweenFun();
+  /// The script of scene screen `screen` (4..9), run each time it is shown.
+  void sceneScreen(int screen);
+  /// The scene number (1..6) of the current screen, or 0 when it is not a scene.
+  int currentScene();
+  /// Registers the navigation's fields with the script driver.
+  void registerSceneFields(FieldRegistry& root);
+
+ private:
+  Ads& ads();
+  void walk(int direction);
+};
+
+}  // namespace bg
