@@ -4,12 +4,14 @@
 // subsystem, each in its own folder: the play clock (clock/), scene navigation (scenes/), the save record
 // (state/), the service layer and the advert pacing (services/), the inventory (inventory/). The shell's
 // own work (start-up, the screens, the once-only game set-up, lifecycle, input blocking) lives here.
+#include <memory>
 #include <string>
 
 #include "clock/play_clock.h"
 #include "inventory/inventory_strip.h"
 #include "platform/clip/clip.h"
 #include "platform/host/host.h"
+#include "platform/store/kv_store.h"
 #include "scenes/scene_navigation.h"
 #include "services/ad_pacing.h"
 #include "services/service_layer.h"
@@ -79,6 +81,19 @@ class Ads final : public Clip,
   bool lifecycleHandled() const { return lifecycleHandled_; }
 
  private:
+  using SetupStep = void (Ads::*)();
+  static const SetupStep kSetupSteps[];
+  static constexpr int kItemCount = 42;
+  static constexpr int kExitDoorFlag = 2;  // KeyHitArr element of the exit door
+
+  void setupHideNotices();
+  void setupOnce();
+  void setupControls();
+  void setupClearFlags();
+  void setupArrows();
+  void setupBanner();
+  void setupBallRingChecks();
+  void setupFinishedGame();
   void readAdFree();
   void screenLoader();
   void screenPlaypage();
@@ -87,6 +102,7 @@ class Ads final : public Clip,
   void setRunTimeDefaults();
 
   Host* host_;
+  std::unique_ptr<KeyValueStore> adFreeStore_;
   bool lifecycleHandled_ = true;
 };
 

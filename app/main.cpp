@@ -3,7 +3,7 @@
 
 #include <iostream>
 
-#include "app/demo_game.h"
+#include "app/bramblegate_game.h"
 #include "platform/host/host.h"
 
 int main(int argc, char** argv) {
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     std::cout << bg::usage();
     return 0;
   }
-  bg::DemoGame game;
-  bg::Host host(opt, bg::HostSettings{});
+  bg::BramblegateGame game;
+  bg::Host host(opt, bg::gameHostSettings());
   return host.run(game);
 }

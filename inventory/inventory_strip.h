@@ -7,13 +7,22 @@
 
 namespace bg {
 
+class Ads;
+
 class InventoryStrip {
  public:
   std::vector<int> array;  // item ids in strip order, newest first
   int total = 42;          // number of inventory items
 
+  /// Puts every inventory icon back into its first state; the arrows call it.
+  void RemFun();
+  /// Detaches the game's pointer handlers at the end of the game.
+  void allremovedfuns();
   /// Registers the strip's fields with the script driver.
   void registerInventoryFields(FieldRegistry& root);
+
+ private:
+  Ads& ads();
 };
 
 }  // namespace bg

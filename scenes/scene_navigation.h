@@ -1,5 +1,6 @@
 #pragma once
 // The six scenes, the arrows between them, and the close-ups that open and close: a part of `Ads`.
+#include <map>
 #include <string>
 
 #include "platform/clip/clip.h"
@@ -41,10 +42,14 @@ class SceneNavigation {
   int currentScene();
   /// Registers the navigation's fields with the script driver.
   void registerSceneFields(FieldRegistry& root);
+  /// Leaves the puzzle handlers of close-ups mv30 (ball ring) and, when closing, mv4 (leaf lock) clean.
+  void ballRingChecks(bool onClose);
 
  private:
   Ads& ads();
   void walk(int direction);
+
+  std::map<int, int> stackPlace_;  // close-up k's stacking place before it was brought to the front (`ind`)
 };
 
 }  // namespace bg

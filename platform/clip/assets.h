@@ -25,7 +25,8 @@ struct StageSettings {
 /// Makes the instance of a code class; the constructor registers the state scripts.
 using ClipFactory = std::function<std::unique_ptr<Clip>(const ClipClass&, Stage&)>;
 
-/// Code classes that asset files may name under "code".
+/// Code classes that asset files may name under "code"; a code class registered under a clip class's own
+/// name extends that class without being named.
 class CodeClasses {
  public:
   void add(const std::string& code, ClipFactory f) { factories_[code] = std::move(f); }

@@ -56,10 +56,10 @@ void Stage::buildRoot(const std::function<void(Clip&)>& beforeEnter) {
 }
 
 std::unique_ptr<Clip> Stage::make(const ClipClass& cls, const std::string& name) {
+  // The code class is the one the asset names, or else one registered under the clip class's own name.
   std::unique_ptr<Clip> c;
-  if (!cls.code.empty()) {
-    if (const ClipFactory* f = assets_.code().find(cls.code)) c = (*f)(cls, *this);
-  }
+  const ClipFactory* f = assets_.code().find(cls.code.empty() ? cls.name : cls.code);
+  if (f) c = (*f)(cls, *this);
   if (!c) c = std::make_unique<Clip>(cls, *this);
   c->setName(name);
   return c;

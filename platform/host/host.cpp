@@ -118,6 +118,7 @@ void Host::emit(const nlohmann::json& e) {
   if (driver_) driver_->event(e);
 }
 
+
 bool Host::makeDataDir(std::string* error) {
   std::error_code ec;
   if (!opt_.dataDir.empty()) {
@@ -192,7 +193,6 @@ bool Host::setUp(Game& game, std::string* error) {
     sim.openLink = [this](const std::string& url) { links_->open(url); };
     services_ = std::make_unique<SimulatedServices>(*scheduler_, serviceScreen_.get(), sim);
   }
-  game.registerFields(stateFields_, rootFields_);
   return true;
 }
 
@@ -228,29 +228,24 @@ int Host::runHeadless(Game& game) {
     }
     in = &file;
   }
-  // The driver exists before anything starts, so the first log lines and screen events reach it.
-  DriverHost dh;
-  ScriptDriver driver(dh, std::cout);
-  driver_ = &driver;
-  std::string error;
-  if (!setUp(game, &error)) {
-    driver_ = nullptr;
-    std::cerr << "bramblegate: " << error << '\n';
-    return 2;
-  }
-  renderer_ = Renderer::headless(int(assets_.settings().width), int(assets_.settings().height), &error);
-  if (!renderer_) {
-    driver_ = nullptr;
-    std::cerr << "bramblegate: " << error << '\n';
-    return 2;
-  }
+  return runScript(game, *in, std::cout);
+}
+
+bool Host::startHeadless(Game& game, std::ostream& out, std::string* error) {
+  // The driver exists before anything starts, so the first log lines and screen events reach it; the
+  // parts it reaches are filled in as they are built.
+  driverHost_ = DriverHost{};
+  driver_ = std::make_unique<ScriptDriver>(driverHost_, out);
+  if (!setUp(game, error)) return false;
+  renderer_ = Renderer::headless(int(assets_.settings().width), int(assets_.settings().height), error);
+  if (!renderer_) return false;
   renderer_->setLog(log_);
   // Nothing is drawn between commands: the view is drawn on demand for screenshots.
   scheduler_->setTickHandler([this] {
     stage_->tick();
     stage_->clearDirty();
   });
-
+  DriverHost& dh = driverHost_;
   dh.stage = stage_.get();
   dh.scheduler = scheduler_.get();
   dh.state = &stateFields_;
@@ -266,16 +261,25 @@ int Host::runHeadless(Game& game) {
   };
   dh.service = [this](const std::vector<std::string>& w, std::string* err) { return services_->command(w, err); };
   dh.screenshot = [this](const std::string& path, std::string* err) { return screenshot(path, err); };
-  ScriptDriver real(dh, std::cout);
-  driver_ = &real;
+  driver_ = std::make_unique<ScriptDriver>(dh, out);
 
   stage_->buildRoot([this](Clip& root) {
     root.setStateObserver([this, &root](int) { emit({{"event", "screen"}, {"label", root.currentLabel()}}); });
   });
+  game.registerFields(stateFields_, rootFields_);
   renderer_->draw(*stage_);  // the first frame, as the window would show it at start
-  int status = real.run(*in);
-  if (!real.quitRequested()) game.quitting();  // the script ran out: the process ends as if closed
-  driver_ = nullptr;
+  return true;
+}
+
+int Host::runScript(Game& game, std::istream& in, std::ostream& out) {
+  std::string error;
+  if (!startHeadless(game, out, &error)) {
+    driver_.reset();
+    std::cerr << "bramblegate: " << error << '\n';
+    return 2;
+  }
+  int status = driver_->run(in);
+  if (!driver_->quitRequested()) game.quitting();  // the script ran out: the process ends as if closed
   return status;
 }
 

@@ -2,6 +2,7 @@
 // The program around the game: it reads the command line, loads the assets, builds the clock, the stage,
 // the renderer, sound, links, network, keep-awake and the services, then runs either the window's event
 // loop on real time or the script driver on the virtual clock. The game plugs in through `Game`.
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/core/events.h"
 #include "platform/core/log.h"
 #include "platform/driver/field_registry.h"
+#include "platform/driver/script_driver.h"
 #include "platform/services/services.h"
 #include "platform/system/lifecycle.h"
 #include "platform/system/links.h"
@@ -68,6 +70,8 @@ class Host {
   /// Runs the whole program; returns the exit status (0, 1 after a script error, 2 for bad assets or a
   /// platform failure at start).
   int run(Game& game);
+  /// Headless: runs the script `in`, writing replies and events to `out` (tests run the game this way).
+  int runScript(Game& game, std::istream& in, std::ostream& out);
 
   Stage& stage() { return *stage_; }
   Scheduler& scheduler() { return *scheduler_; }
@@ -94,6 +98,7 @@ class Host {
   bool setUp(Game& game, std::string* error);
   bool makeDataDir(std::string* error);
   int runHeadless(Game& game);
+  bool startHeadless(Game& game, std::ostream& out, std::string* error);
   int runWindow(Game& game);
   bool screenshot(const std::string& path, std::string* error);
   void emit(const nlohmann::json& e);
@@ -119,7 +124,8 @@ class Host {
   std::string dataDir_;
   bool tempDataDir_ = false;
   bool sdlVideo_ = false;
-  class ScriptDriver* driver_ = nullptr;
+  std::unique_ptr<class ScriptDriver> driver_;
+  DriverHost driverHost_;
 };
 
 }  // namespace bg

@@ -98,6 +98,7 @@ int Host::runWindow(Game& game) {
   };
 
   stage_->buildRoot();
+  game.registerFields(stateFields_, rootFields_);
   renderer_->draw(*stage_);
   stage_->clearDirty();
 

@@ -1,0 +1,45 @@
+#include "app/loader.h"
+
+#include "app/ads.h"
+
+namespace bg {
+
+namespace {
+
+constexpr double kWaitMs = 5000;          // the splash rests this long before its animation
+constexpr int kInterstitialState = 256;   // the preloaded interstitial is shown here
+constexpr int kLastState = 274;           // the animation's end brings the menu
+
+class Loader final : public Clip {
+ public:
+  Loader(const ClipClass& cls, Stage& stage) : Clip(cls, stage) {
+    addFrameScript(1, [this] { first(); });
+    addFrameScript(kInterstitialState, [this] {
+      if (!root().adFree) root().showPendingInterstitial();
+    });
+    addFrameScript(kLastState, [this] {
+      stop();
+      root().gotoScreen("playpage");
+    });
+  }
+
+ private:
+  Ads& root() { return static_cast<Ads&>(*stage().root()); }
+
+  void first() {
+    stop();
+    Ads& a = root();
+    AdColony& video = a.host().services().adcolony();
+    if (video.supported()) video.requestVideo(a.cur_video_zone);
+    if (!a.adFree) a.preloadInterstitialAd();
+    a.host().scheduler().after(kWaitMs, [this] { gotoAndPlay(2); }, ref());
+  }
+};
+
+}  // namespace
+
+void registerLoader(CodeClasses& code) {
+  code.add("Symbol3copy5_1", [](const ClipClass& cls, Stage& stage) { return std::make_unique<Loader>(cls, stage); });
+}
+
+}  // namespace bg

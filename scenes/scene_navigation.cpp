@@ -1,0 +1,239 @@
+#include "scenes/scene_navigation.h"
+
+#include <array>
+
+#include "app/ads.h"
+#include "state/my_var.h"
+
+namespace bg {
+
+namespace {
+
+// One scene: its screen, container, close-ups and neighbours.
+struct SceneDef {
+  const char* label;
+  int screen;
+  const char* container;
+  int firstCloseUp, lastCloseUp;
+  const char* right;  // neighbour scene to the right, nullptr for none
+  const char* left;
+  bool showRight, showLeft;  // arrows offered while no close-up is open
+};
+
+// The scene graph. No arrow leads from "f3" to "f4": the passage door does.
+constexpr std::array<SceneDef, 6> kScenes{{
+    {"main", 4, "Clip1", 1, 5, "f1", nullptr, true, false},
+    {"f1", 5, "Clip2", 6, 12, "f2", "main", true, true},
+    {"f2", 6, "Clip3", 13, 23, "f3", "f1", true, true},
+    {"f3", 7, "Clip4", 24, 28, nullptr, "f2", false, true},
+    {"f4", 8, "Clip5", 29, 33, "f5", "f3", true, true},
+    {"f5", 9, "Clip6", 34, 39, nullptr, "f4", false, true},
+}};
+
+constexpr int kFirstSceneScreen = 4;
+constexpr int kBallRingCloseUp = 30;
+constexpr int kLeafLockCloseUp = 4;
+constexpr int kLeafKeyFlag = 2;  // KeyTakeArr element of the leaf-covered key
+
+const SceneDef* sceneOf(int screen) {
+  int i = screen - kFirstSceneScreen;
+  return i >= 0 && i < int(kScenes.size()) ? &kScenes[size_t(i)] : nullptr;
+}
+
+std::string closeUpName(int k) { return "mv" + std::to_string(k); }
+
+// The close-up number k of a clip named "mv" + k, or 0.
+int closeUpNumber(const Clip& c) {
+  const std::string& n = c.name();
+  if (n.size() < 3 || n.compare(0, 2, "mv") != 0) return 0;
+  int k = 0;
+  for (size_t i = 2; i < n.size(); ++i) {
+    if (n[i] < '0' || n[i] > '9') return 0;
+    k = k * 10 + (n[i] - '0');
+  }
+  return k;
+}
+
+}  // namespace
+
+Ads& SceneNavigation::ads() { return static_cast<Ads&>(*this); }
+
+int SceneNavigation::currentScene() {
+  const SceneDef* s = sceneOf(ads().currentFrame());
+  return s ? s->screen - kFirstSceneScreen + 1 : 0;
+}
+
+void SceneNavigation::registerSceneFields(FieldRegistry&) {}
+
+void SceneNavigation::BtnVisible_Fun() {
+  Ads& a = ads();
+  for (const char* name : {"Right_btn", "Left_btn", "Up_btn", "Down_btn"})
+    if (Clip* c = a.child(name)) c->setVisible(false);
+  const SceneDef* s = sceneOf(a.currentFrame());
+  if (!s) return;
+  auto offer = [&](const char* name, const char* handler, void (SceneNavigation::*fn)(const PointerEvent&)) {
+    Clip* c = a.child(name);
+    if (!c) return;
+    c->setVisible(true);
+    c->setButtonMode(true);
+    c->on(PointerKind::Press, handler, [this, fn](const PointerEvent& e) { (this->*fn)(e); });
+  };
+  if (MyVar::downPressed) {
+    offer("Down_btn", "Down_btnFun", &SceneNavigation::Down_btnFun);
+    return;
+  }
+  if (s->showRight) offer("Right_btn", "Right_btnFun", &SceneNavigation::Right_btnFun);
+  if (s->showLeft) offer("Left_btn", "Left_btnFun", &SceneNavigation::Left_btnFun);
+}
+
+void SceneNavigation::Bg_Fun(int n) {
+  if (n < 1 || n > int(kScenes.size())) return;
+  const SceneDef& s = kScenes[size_t(n - 1)];
+  Clip* container = ads().child(s.container);
+  if (!container) return;
+  for (int k = s.firstCloseUp; k <= s.lastCloseUp; ++k) {
+    Clip* mv = container->child(closeUpName(k));
+    if (!mv || mv->currentFrame() != 1 || isFlagSet(MyVar::FrmArr, k)) continue;
+    stackPlace_[k] = container->childIndex(mv);
+    mv->setButtonMode(true);
+    std::string handler = "bg" + std::to_string(n) + "_fun";
+    mv->on(PointerKind::Click, handler, [this, n](const PointerEvent& e) { bg_fun(n, e); });
+  }
+}
+
+void SceneNavigation::bg_fun(int n, const PointerEvent& e) {
+  Clip* mv = e.currentTarget;
+  int k = mv ? closeUpNumber(*mv) : 0;
+  if (!k) return;
+  MClip = mv->ref();
+  mv->off(PointerKind::Click, "bg" + std::to_string(n) + "_fun");
+  mv->setButtonMode(false);
+  if (Clip* container = mv->parent()) container->bringToFront(mv);
+  if (mv->currentFrame() != 1) return;
+  MyVar::cframe = ads().currentFrame();
+  MyVar::downPressed = true;
+  MyVar::TopCount = k;
+  BlackTweenFun1();
+}
+
+void SceneNavigation::BlackTweenFun1() {
+  if (Clip* mv = MClip.get()) mv->gotoAndStop(2);
+  BtnVisible_Fun();
+}
+
+void SceneNavigation::BlackTweenFun() { ads().gotoAndStop(MyVar::cframe); }
+
+void SceneNavigation::ballRingChecks(bool onClose) {
+  Ads& a = ads();
+  Clip* mv = MClip.get();
+  if (!mv || mv->currentFrame() != 2) return;
+  Clip* view = mv->child("box1");
+  std::string label = view ? view->currentLabel() : "";
+  int k = closeUpNumber(*mv);
+  const char* scene = sceneOf(a.currentFrame()) ? sceneOf(a.currentFrame())->label : "";
+  Stage& st = a.stage();
+  if (std::string(scene) == "f4" && k == kBallRingCloseUp) {
+    if (label == "a4" && !MyVar::SwapMoveDone) {
+      // The ball was being dragged: its view-wide handlers go with the view.
+      st.off(PointerKind::Move, "ms_mov");
+      st.off(PointerKind::Release, "ms_up");
+    } else if ((label == "a5" || label == "a7") && !MyVar::IconDone) {
+      // The reveal after the solved ring plays again on the next visit.
+      MyVar::SwapMove_Done = false;
+    }
+    return;
+  }
+  if (onClose && std::string(scene) == "main" && k == kLeafLockCloseUp && label == "a4" &&
+      !isFlagSet(MyVar::KeyTakeArr, kLeafKeyFlag)) {
+    st.offTick("enter_fun");
+    st.off(PointerKind::Release, "up_fun");
+  }
+}
+
+void SceneNavigation::Down_btnFun(const PointerEvent&) {
+  Ads& a = ads();
+  a.playSound("Button");
+  a.RemFun();
+  const SceneDef* s = sceneOf(a.currentFrame());
+  if (!s) return;
+  ballRingChecks(/*onClose=*/true);
+  MyVar::downPressed = false;
+  MyVar::TopCount = 0;
+  BtnVisible_Fun();
+  Clip* mv = MClip.get();
+  if (mv) {
+    mv->gotoAndStop(1);
+    int k = closeUpNumber(*mv);
+    auto place = stackPlace_.find(k);
+    if (Clip* container = mv->parent(); container && place != stackPlace_.end())
+      container->setChildIndex(mv, size_t(place->second));
+  }
+  Bg_Fun(s->screen - kFirstSceneScreen + 1);
+  BlackTweenFun();
+}
+
+void SceneNavigation::walk(int direction) {
+  Ads& a = ads();
+  a.playSound("Button");
+  MyVar::TopCount = 0;
+  a.RemFun();
+  const SceneDef* s = sceneOf(a.currentFrame());
+  if (!s) return;
+  const char* to = direction > 0 ? s->right : s->left;
+  if (to) a.gotoScreen(to);
+}
+
+void SceneNavigation::Right_btnFun(const PointerEvent&) { walk(+1); }
+
+void SceneNavigation::Left_btnFun(const PointerEvent&) { walk(-1); }
+
+void SceneNavigation::Up_btnFun(const PointerEvent&) {
+  Ads& a = ads();
+  a.playSound("Button");
+  MyVar::TopCount = 0;
+  a.RemFun();
+}
+
+void SceneNavigation::sceneScreen(int screen) {
+  Ads& a = ads();
+  const SceneDef* s = sceneOf(screen);
+  if (!s) return;
+  a.stop();
+  if (screen == kFirstSceneScreen) {
+    if (Clip* w = a.child("watch_vid")) w->setVisible(false);
+    // The walkthrough button's handler comes with the walkthrough work.
+    if (Clip* w = a.child("walk_btn")) w->setButtonMode(true);
+    a.stage().setPointerVisible(true);
+    MyVar::DragClip = false;
+    a.coomonfunscalls();
+    if (a.currentFrame() != screen) return;  // a won game went on to the final page
+  }
+  BtnVisible_Fun();
+  Clip* container = a.child(s->container);
+  if (MyVar::downPressed && MyVar::TopCount >= 1) {
+    // A continued game with a close-up open shows it zoomed. A close-up number that is not in this
+    // scene (a damaged record) is treated as none open.
+    Clip* mv = container ? container->child(closeUpName(MyVar::TopCount)) : nullptr;
+    if (mv) {
+      MClip = mv->ref();
+      stackPlace_[MyVar::TopCount] = container->childIndex(mv);
+      mv->gotoAndStop(2);
+      container->bringToFront(mv);
+    } else {
+      MyVar::downPressed = false;
+      MyVar::TopCount = 0;
+      BtnVisible_Fun();
+    }
+  } else if (!MyVar::downPressed) {
+    MyVar::TopCount = 0;
+  }
+  MyVar::lastFrame = screen;
+  if (MyVar::so) MyVar::so->set("lastFrame", int32_t(screen));
+  if (screen != kFirstSceneScreen) {
+    a.coomonfunscalls();
+    if (a.currentFrame() != screen) return;
+  }
+  Bg_Fun(s->screen - kFirstSceneScreen + 1);
+}
+
+}  // namespace bg
