@@ -73,11 +73,19 @@ SurfacePtr rasterise(const std::vector<uint8_t>& bytes, bool svg, double scale, 
     int width = 0;
     double w = 0, h = 0;
     // Scaling by width alone keeps the aspect; the height follows from it.
-    if (scale > 0 && svgSize(bytes, &w, &h)) width = std::max(1, int(std::lround(w * scale)));
+    if (svgSize(bytes, &w, &h)) {
+      if (w > kMaxPictureSide || h > kMaxPictureSide) {
+        SDL_RWclose(rw);
+        return fail("the picture is larger than " + std::to_string(kMaxPictureSide) + " pixels");
+      }
+      scale = std::min({scale, kMaxPictureSide / w, kMaxPictureSide / h});
+      if (scale > 0) width = std::max(1, int(std::lround(w * scale)));
+    }
     raw.reset(IMG_LoadSizedSVG_RW(rw, width, 0));
     SDL_RWclose(rw);
     // Unknown units: rasterise at the picture's own size, then scale by size again.
-    if (raw && scale > 0 && width == 0 && std::abs(scale - 1) > 1e-9) {
+    if (raw && scale > 0 && width == 0 && raw->w > 0 && raw->h > 0) {
+      scale = std::min({scale, double(kMaxPictureSide) / raw->w, double(kMaxPictureSide) / raw->h});
       int sw = std::max(1, int(std::lround(raw->w * scale)));
       SDL_RWops* again = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
       if (!again) return fail(SDL_GetError());

@@ -9,6 +9,9 @@
 
 namespace bg {
 
+/// Longest side, in pixels, of any rasterisation: larger pictures are refused, larger scales reduced.
+inline constexpr int kMaxPictureSide = 8192;
+
 /// Frees an SDL surface.
 struct SurfaceFree {
   void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -17,7 +20,8 @@ struct SurfaceFree {
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
 /// Decodes `bytes` to an RGBA32 surface (bytes R, G, B, A in memory). An SVG is rasterised `scale` times
-/// its own size (0 for its own size); a PNG keeps its size. Returns nullptr and sets `error` on failure.
+/// its own size (0 for its own size; the scale is reduced to keep within kMaxPictureSide); a PNG keeps
+/// its size. Returns nullptr and sets `error` on failure.
 SurfacePtr rasterise(const std::vector<uint8_t>& bytes, bool svg, double scale, std::string* error);
 
 /// Width and height from the root <svg> element, when both are plain numbers (optionally "px").

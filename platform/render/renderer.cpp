@@ -17,6 +17,7 @@ namespace {
 constexpr double kMaxBlur = 255;  // design pixels; wider glows cost much and show nothing more
 constexpr int kMaxPasses = 3;     // the highest glow quality
 constexpr int kMaxByte = 255;
+constexpr double kMaxCoord = 1 << 20;  // output pixels from the origin
 
 uint8_t toByte(double v) { return uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * kMaxByte)); }
 
@@ -66,6 +67,10 @@ std::unique_ptr<Renderer> Renderer::headless(int width, int height, std::string*
 
 Renderer::Renderer(SDL_Renderer* r, SurfacePtr surface) : sdl_(r), surface_(std::move(surface)) {
   ttf_ = TTF_Init() == 0;
+  SDL_RendererInfo info;
+  // 0 means no limit (the software renderer).
+  if (SDL_GetRendererInfo(sdl_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0)
+    maxTexture_ = std::min({maxTexture_, info.max_texture_width, info.max_texture_height});
 }
 
 Renderer::~Renderer() {
@@ -187,9 +192,7 @@ void Renderer::glowClip(const Clip& c, const Affine& m, double alpha, const Glow
     PictureEntry* e = pictureEntry(art.picture);
     if (!e || !e->tex.tex) continue;
     const Picture& pic = *art.picture;
-    const Tex* t = glowFor(e->glows, e->tex, g, [&] {
-      return rasterise(pic.bytes(), pic.isSvg(), pic.isSvg() ? rasterScale_ : 0, nullptr);
-    });
+    const Tex* t = glowFor(e->glows, e->tex, g, [&] { return rasterise(pic.bytes(), pic.isSvg(), e->scale, nullptr); });
     if (t) drawQuad(*t, placed(m, p), t->local, rgbA(g.color, g.alpha * alpha * p.alpha));
   }
   if (const TextDef* def = c.textDef()) {
@@ -215,6 +218,8 @@ void Renderer::drawQuad(const Tex& t, const Affine& m, const Rect& clip, SDL_Col
   double l = p[0].x, rt = p[0].x, tp = p[0].y, bt = p[0].y;
   for (const Point& q : p) l = std::min(l, q.x), rt = std::max(rt, q.x), tp = std::min(tp, q.y), bt = std::max(bt, q.y);
   if (rt <= 0 || bt <= 0 || l >= outW_ || tp >= outH_) return;
+  // The renderers rasterise in fixed point: coordinates this far out (or not numbers) are not drawn.
+  if (!(std::max(-l, rt) < kMaxCoord && std::max(-tp, bt) < kMaxCoord)) return;
   float u0 = float((r.x - t.local.x) / t.local.w), u1 = float((r.x + r.w - t.local.x) / t.local.w);
   float v0 = float((r.y - t.local.y) / t.local.h), v1 = float((r.y + r.h - t.local.y) / t.local.h);
   const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
@@ -234,7 +239,7 @@ Renderer::Tex Renderer::upload(SurfacePtr s, const Rect& local) {
   }
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-  return {tex, local};
+  return {tex, local, s->w, s->h};
 }
 
 Renderer::PictureEntry* Renderer::pictureEntry(const std::shared_ptr<Picture>& pic) {
@@ -248,9 +253,12 @@ Renderer::PictureEntry* Renderer::pictureEntry(const std::shared_ptr<Picture>& p
   }
   PictureEntry e;
   e.owner = pic;
+  // An SVG is drawn again at the output's scale, as far as the renderer's textures reach; a PNG is scaled
+  // as a texture.
+  if (pic->isSvg())
+    e.scale = std::min({rasterScale_, maxTexture_ / pic->width(), maxTexture_ / pic->height()});
   std::string why;
-  // An SVG is drawn again at the output's scale; a PNG is scaled as a texture.
-  SurfacePtr s = rasterise(pic->bytes(), pic->isSvg(), pic->isSvg() ? rasterScale_ : 0, &why);
+  SurfacePtr s = rasterise(pic->bytes(), pic->isSvg(), e.scale, &why);
   if (s) e.tex = upload(std::move(s), {0, 0, pic->width(), pic->height()});
   else report(pic->path() + ": " + why);
   return &pictures_.emplace(pic.get(), std::move(e)).first->second;
@@ -317,8 +325,9 @@ bool Renderer::TextEq::operator()(const TextKeyView& a, const TextKeyView& b) co
 
 template <class MakeSurface>
 const Renderer::Tex* Renderer::glowFor(std::vector<GlowTex>& glows, const Tex& base, const Glow& g, MakeSurface make) {
-  int boxW = int(std::lround(std::clamp(g.blurX, 0.0, kMaxBlur) * rasterScale_));
-  int boxH = int(std::lround(std::clamp(g.blurY, 0.0, kMaxBlur) * rasterScale_));
+  // Blur is given in the owner's design units; the boxes are in texture pixels.
+  int boxW = int(std::lround(std::clamp(g.blurX, 0.0, kMaxBlur) * base.pxW / base.local.w));
+  int boxH = int(std::lround(std::clamp(g.blurY, 0.0, kMaxBlur) * base.pxH / base.local.h));
   int passes = std::clamp(g.quality, 1, kMaxPasses);
   for (const GlowTex& gt : glows)
     if (gt.boxW == boxW && gt.boxH == boxH && gt.passes == passes) return gt.tex.tex ? &gt.tex : nullptr;

@@ -60,6 +60,7 @@ class Renderer {
   struct Tex {
     SDL_Texture* tex = nullptr;
     Rect local;
+    int pxW = 0, pxH = 0;  // texture size in pixels
   };
   struct GlowTex {
     int boxW = 0, boxH = 0, passes = 0;
@@ -67,6 +68,7 @@ class Renderer {
   };
   struct PictureEntry {
     std::weak_ptr<const Picture> owner;  // the picture the entry was made for, to notice a freed one
+    double scale = 0;                    // texture pixels a design pixel (an SVG's rasterisation scale)
     Tex tex;
     std::vector<GlowTex> glows;
   };
@@ -121,6 +123,7 @@ class Renderer {
 
   SDL_Renderer* sdl_ = nullptr;
   SurfacePtr surface_;  // headless output
+  int maxTexture_ = kMaxPictureSide;  // longest texture side the renderer takes
   const Stage* stage_ = nullptr;  // stage being drawn (for asset paths)
   uint32_t clear_ = 0x000000;
   LogFn log_;

@@ -118,8 +118,10 @@ TEST(Picture, BadFilesFailWithAOneLineReason) {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::ofstream(dir.file("cut.png"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
   }
+  std::ofstream(dir.file("huge.svg")) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100000" height="10">)"
+                                       << R"(<rect width="100000" height="10"/></svg>)";
   const std::string cases[] = {dir.file("missing.svg"), dir.file("empty.png"), dir.file("cut.png"),
-                               artPath("not_a_picture.svg"), artPath("empty.svg")};
+                               artPath("not_a_picture.svg"), artPath("empty.svg"), dir.file("huge.svg")};
   for (const auto& path : cases) {
     std::string why;
     EXPECT_EQ(Picture::load(path, &why), nullptr) << path;
@@ -131,10 +133,19 @@ TEST(Picture, BadFilesFailWithAOneLineReason) {
 
 // ---------------------------------------------------------------- clips on a stage
 
-// A stage on an empty asset library, with clip classes of one picture each made by the test.
+// A stage on an asset folder of the test's own (no clip files, the shipped fonts), with clip classes of
+// one picture each made by the test.
 class StageFixture : public ::testing::Test {
  protected:
-  void SetUp() override { stage.buildRoot(); }
+  void SetUp() override {
+    fs::create_directories(dir.path / "clips");
+    fs::create_directory_symlink(fs::path(BG_ASSET_DIR) / "fonts", dir.path / "fonts");
+    AssetError err;
+    ASSERT_TRUE(assets.load(dir.path.string(), code, &err)) << err.text();
+    scheduler = std::make_unique<Scheduler>(assets.settings().rate);
+    stage = std::make_unique<Stage>(assets, *scheduler);
+    stage->buildRoot();
+  }
 
   const ClipClass& pictureClass(const std::string& file) {
     auto cls = std::make_unique<ClipClass>();
@@ -152,18 +163,20 @@ class StageFixture : public ::testing::Test {
     return *classes.back();
   }
   Clip& add(const ClipClass& cls, double x, double y, Clip* parent = nullptr) {
-    auto c = stage.build(cls, "c" + std::to_string(next++));
+    auto c = stage->build(cls, "c" + std::to_string(next++));
     c->setPos(x, y);
-    return *(parent ? parent : stage.root())->addChild(std::move(c));
+    return *(parent ? parent : stage->root())->addChild(std::move(c));
   }
   Clip& addPicture(const std::string& file, double x, double y, Clip* parent = nullptr) {
     return add(pictureClass(file), x, y, parent);
   }
 
   std::vector<std::unique_ptr<ClipClass>> classes;  // outlives the clips made from them
+  TempDir dir;
+  CodeClasses code;
   AssetLibrary assets;
-  Scheduler scheduler{assets.settings().rate};
-  Stage stage{assets, scheduler};
+  std::unique_ptr<Scheduler> scheduler;
+  std::unique_ptr<Stage> stage;
   int next = 0;
 };
 
@@ -297,7 +310,7 @@ TEST_F(Overlap, HiddenContentCoversNothingAndTextCountsByItsBox) {
 
   TextDef def;
   def.width = 50, def.height = 20;
-  Clip* text = stage.root()->addChild(stage.makeText(def, "label"));
+  Clip* text = stage->root()->addChild(stage->makeText(def, "label"));
   text->setPos(200, 100);
   Clip& near = addPicture("red.svg", 245, 115);
   EXPECT_TRUE(pixelsOverlap(*text, near));
@@ -372,9 +385,9 @@ TEST_F(Frame, ProbePixelsShowTheTreeAsPlaced) {
 
   auto r = headless(800, 480);
   ASSERT_TRUE(r);
-  stage.markDirty();
-  r->render(stage);
-  EXPECT_FALSE(stage.dirty());
+  stage->markDirty();
+  r->render(*stage);
+  EXPECT_FALSE(stage->dirty());
   const SDL_Surface* s = r->surface();
   struct Probe {
     int x, y;
@@ -401,7 +414,7 @@ TEST_F(Frame, TheViewIsStretchedToTheOutputOnEachAxis) {
   for (const auto& c : cases) {
     auto r = headless(c.w, c.h);
     ASSERT_TRUE(r);
-    r->render(stage);
+    r->render(*stage);
     expectColor(r->surface(), int(c.inside.x), int(c.inside.y), kRed, "square");
     expectColor(r->surface(), 21, 21, kRed, "square's corner");
     expectColor(r->surface(), 19, 19, kBlack, "before the square");
@@ -413,11 +426,11 @@ TEST_F(Frame, GlowIsDrawnAroundAndBeneathTheShape) {
   Clip& a = addPicture("red.svg", 100, 100);
   auto r = headless(800, 480);
   ASSERT_TRUE(r);
-  r->render(stage);
+  r->render(*stage);
   expectColor(r->surface(), 97, 110, kBlack, "no glow yet");
 
   a.setGlow(Glow{0x00FF00, 1, 8, 8, 2});
-  r->render(stage);
+  r->render(*stage);
   // The glow fades with the distance from the edge at x 100.
   int previous = 0;
   for (int x : {95, 97, 99}) {
@@ -430,12 +443,29 @@ TEST_F(Frame, GlowIsDrawnAroundAndBeneathTheShape) {
   expectColor(r->surface(), 70, 110, kBlack, "far from the square");
 }
 
+TEST_F(Frame, AbsurdTransformsDrawNothingAndHarmNothingElse) {
+  addPicture("red.svg", 10, 10);
+  const double absurd[] = {0, 1e9, -1e9, std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::infinity()};
+  for (double v : absurd) {
+    Clip& bad = addPicture("blue.svg", 400, 200);
+    bad.setScale(v);
+    bad.setRotation(30);
+    Clip& moved = addPicture("blue.svg", v, v);
+    moved.setRotation(45);
+  }
+  auto r = headless(800, 480);
+  ASSERT_TRUE(r);
+  r->render(*stage);
+  expectColor(r->surface(), 15, 15, kRed, "the sound picture");
+}
+
 TEST_F(Frame, ScreenshotWritesTheOutputAsPng) {
   addPicture("blue.svg", 0, 0);
   TempDir dir;
   auto r = headless(800, 480);
   ASSERT_TRUE(r);
-  r->draw(stage);
+  r->draw(*stage);
   ASSERT_TRUE(r->screenshot(dir.file("shot.png")));
   SDL_Surface* png = IMG_Load(dir.file("shot.png").c_str());
   ASSERT_TRUE(png);
@@ -458,20 +488,15 @@ TEST(Renderer, HeadlessNeedsAPositiveSize) {
 
 // ---------------------------------------------------------------- text
 
-// A stage whose assets hold only the shipped fonts, for text fields.
-class TextFrame : public ::testing::Test {
+// Text fields in the first font shipped with the game, drawn at 800x480.
+class TextFrame : public StageFixture {
  protected:
   void SetUp() override {
-    fs::create_directories(dir.path / "clips");
+    StageFixture::SetUp();
     for (const auto& e : fs::directory_iterator(BG_ASSET_DIR "/fonts"))
-      if (e.path().extension() == ".ttf" && fontFile.empty()) fontFile = e.path().filename().string();
+      if (e.path().extension() == ".ttf" && (fontFile.empty() || e.path().filename() < fontFile))
+        fontFile = e.path().filename().string();
     ASSERT_FALSE(fontFile.empty()) << "no font in " BG_ASSET_DIR "/fonts";
-    fs::create_directory_symlink(fs::path(BG_ASSET_DIR) / "fonts", dir.path / "fonts");
-    AssetError err;
-    ASSERT_TRUE(assets.load(dir.path.string(), code, &err)) << err.text();
-    scheduler = std::make_unique<Scheduler>(assets.settings().rate);
-    stage = std::make_unique<Stage>(assets, *scheduler);
-    stage->buildRoot();
     std::string why;
     renderer = Renderer::headless(800, 480, &why);
     ASSERT_TRUE(renderer) << why;
@@ -483,7 +508,7 @@ class TextFrame : public ::testing::Test {
     def.color = 0x00FF00FF;
     def.align = align;
     def.width = 120, def.height = 30;
-    Clip* c = stage->root()->addChild(stage->makeText(def, "t" + std::to_string(stage->root()->numChildren())));
+    Clip* c = stage->root()->addChild(stage->makeText(def, "t" + std::to_string(next++)));
     c->setText(text);
     c->setPos(x, y);
     return *c;
@@ -493,16 +518,12 @@ class TextFrame : public ::testing::Test {
     int l = INT32_MAX, t = INT32_MAX, r = -1, b = -1;
     for (int y = int(area.y); y < int(area.y + area.h); ++y)
       for (int x = int(area.x); x < int(area.x + area.w); ++x)
-        if (pixel(renderer->surface(), x, y).g > 0) l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
+        if (pixel(renderer->surface(), x, y).g > 0)
+          l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
     return r < 0 ? Rect{} : Rect{double(l), double(t), double(r - l + 1), double(b - t + 1)};
   }
 
-  TempDir dir;
   std::string fontFile;
-  CodeClasses code;
-  AssetLibrary assets;
-  std::unique_ptr<Scheduler> scheduler;
-  std::unique_ptr<Stage> stage;
   std::unique_ptr<Renderer> renderer;
 };
 

@@ -1,0 +1,189 @@
+// Cost of drawing and of overlap tests on the headless software renderer at 800x480:
+//  - one tick (clock advance and a drawn frame) of a view of 200 clips with pictures over a full-view
+//    backdrop, 20 of them always tweening (aim: at most 2 ms median), with the C++ allocations made by
+//    drawing (none once every picture is rasterised);
+//  - one pixel-exact overlap test of two 100x100 clips (aim: at most 20 microseconds), unrotated and
+//    turned, when they meet and when they miss (then every pixel of the shared box is looked at).
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/clip/stage.h"
+#include "platform/render/overlap.h"
+#include "platform/render/picture.h"
+#include "platform/render/renderer.h"
+
+// Every allocation of the program is counted, to show that drawing a frame in the steady state makes none.
+namespace {
+size_t gAllocations = 0;
+}  // namespace
+
+// Kept out of line: inlined into callers, GCC takes the free() for a mismatch with the new expression.
+__attribute__((noinline)) void* operator new(size_t n) {
+  ++gAllocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace bg;
+namespace fs = std::filesystem;
+
+constexpr int kViewW = 800, kViewH = 480;
+constexpr int kClips = 200;
+constexpr int kTweening = 20;
+constexpr int kColumns = 20;
+constexpr double kSpacingX = 40, kSpacingY = 45;
+constexpr double kTweenMs = 700;
+constexpr double kTweenReach = 30;
+
+// Clip classes of one fixture picture each, on a stage over an empty asset folder of its own.
+struct Scene {
+  std::vector<std::unique_ptr<ClipClass>> classes;
+  fs::path dir;
+  CodeClasses code;
+  AssetLibrary assets;
+  std::unique_ptr<Scheduler> scheduler;
+  std::unique_ptr<Stage> stage;
+  bool ok = true;
+
+  Scene() {
+    std::string tmpl = (fs::temp_directory_path() / "bg-render-bench-XXXXXX").string();
+    std::error_code ec;
+    ok = mkdtemp(tmpl.data()) != nullptr && fs::create_directory(fs::path(tmpl) / "clips", ec);
+    dir = tmpl;
+    ok = ok && assets.load(dir.string(), code, nullptr);
+    scheduler = std::make_unique<Scheduler>(assets.settings().rate);
+    stage = std::make_unique<Stage>(assets, *scheduler);
+    stage->buildRoot();
+  }
+  ~Scene() {
+    stage.reset();
+    std::error_code ec;
+    if (ok) fs::remove_all(dir, ec);
+  }
+
+  const ClipClass* pictureClass(const std::string& file) {
+    std::string why;
+    auto pic = Picture::load(std::string(BG_FIXTURE_DIR) + "/art/" + file, &why);
+    if (!pic) {
+      ok = false;
+      return nullptr;
+    }
+    auto cls = std::make_unique<ClipClass>();
+    cls->name = file;
+    ArtDef art;
+    art.file = file;
+    art.picture = pic;
+    cls->art.push_back(art);
+    classes.push_back(std::move(cls));
+    return classes.back().get();
+  }
+  Clip* add(const ClipClass* cls, double x, double y) {
+    if (!cls) return nullptr;
+    auto c = stage->build(*cls, "c" + std::to_string(stage->root()->numChildren()));
+    c->setPos(x, y);
+    return stage->root()->addChild(std::move(c));
+  }
+};
+
+// Sends `c` back and forth for ever, one tween after another.
+void swing(Scheduler& s, Clip& c, double fromX, bool out) {
+  s.tween(c, TweenTo{out ? fromX + kTweenReach : fromX, {}, {}, {}}, kTweenMs, Ease::Default,
+          [&s, &c, fromX, out] { swing(s, c, fromX, !out); });
+}
+
+void BM_TickOf200Clips(benchmark::State& state) {
+  Scene scene;
+  const ClipClass* backdrop = scene.pictureClass("backdrop.svg");
+  const ClipClass* kinds[] = {scene.pictureClass("corner_bl.svg"), scene.pictureClass("corner_tr.svg"),
+                              scene.pictureClass("red.svg"), scene.pictureClass("block.svg")};
+  std::string why;
+  auto renderer = Renderer::headless(kViewW, kViewH, &why);
+  if (!scene.ok || !renderer) {
+    state.SkipWithError("cannot load the fixture art or make the renderer");
+    return;
+  }
+  scene.add(backdrop, 0, 0);
+  for (int i = 0; i < kClips; ++i) {
+    double x = (i % kColumns) * kSpacingX, y = (i / kColumns) * kSpacingY;
+    Clip* c = scene.add(kinds[i % std::size(kinds)], x, y);
+    if (c && c->clipClass().name == "block.svg") c->setScale(0.4);
+    if (c && i % (kClips / kTweening) == 0) swing(*scene.scheduler, *c, x, true);
+  }
+  renderer->draw(*scene.stage);  // rasterise every picture once, as the first frame of a scene does
+  Micros tick = 1000000 / scene.scheduler->rate();
+  size_t drawAllocations = 0;
+  for (auto _ : state) {
+    scene.scheduler->advanceBy(tick);
+    size_t before = gAllocations;
+    renderer->draw(*scene.stage);
+    drawAllocations += gAllocations - before;
+  }
+  state.counters["tweens"] = double(scene.scheduler->tweenCount());
+  state.counters["allocs_per_draw"] = benchmark::Counter(double(drawAllocations), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TickOf200Clips)->Unit(benchmark::kMillisecond);
+
+// Two 100x100 clips of `file` at `scale`, the second `dx`, `dy` from the first; turned by `turnA` and
+// `turnB` degrees.
+struct OverlapCase {
+  const char* file;
+  double scale, dx, dy, turnA, turnB;
+  bool overlap;
+};
+
+void runOverlap(benchmark::State& state, const OverlapCase& oc) {
+  Scene scene;
+  const ClipClass* cls = scene.pictureClass(oc.file);
+  Clip* a = scene.add(cls, 200, 100);
+  Clip* b = scene.add(cls, 200 + oc.dx, 100 + oc.dy);
+  if (!a || !b) {
+    state.SkipWithError("cannot load the fixture art");
+    return;
+  }
+  a->setScale(oc.scale), b->setScale(oc.scale);
+  a->setRotation(oc.turnA), b->setRotation(oc.turnB);
+  if (pixelsOverlap(*a, *b) != oc.overlap) {
+    state.SkipWithError("unexpected overlap result");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(pixelsOverlap(*a, *b));
+}
+
+// Discs whose boxes share 90x90 pixels.
+void BM_PixelOverlapMeeting(benchmark::State& state) { runOverlap(state, {"block.svg", 1, 10, 10, 0, 0, true}); }
+BENCHMARK(BM_PixelOverlapMeeting)->Unit(benchmark::kMicrosecond);
+
+// Nested L shapes scaled to 100x100 whose boxes share 70x70 pixels but which do not touch: every pixel of
+// the shared box is looked at.
+void BM_PixelOverlapMissing(benchmark::State& state) {
+  runOverlap(state, {"corner_bl.svg", 2.5, 30, -30, 0, 0, false});
+}
+BENCHMARK(BM_PixelOverlapMissing)->Unit(benchmark::kMicrosecond);
+
+// The same turned a quarter (the per-pixel path for both): the worst case.
+void BM_PixelOverlapTurnedMissing(benchmark::State& state) {
+  runOverlap(state, {"corner_bl.svg", 2.5, 30, 30, 90, 90, false});
+}
+BENCHMARK(BM_PixelOverlapTurnedMissing)->Unit(benchmark::kMicrosecond);
+
+// Discs whose boxes share 90x90 pixels, the second turned by 30 degrees.
+void BM_PixelOverlapTurnedMeeting(benchmark::State& state) {
+  runOverlap(state, {"block.svg", 1, 10, 10, 0, 30, true});
+}
+BENCHMARK(BM_PixelOverlapTurnedMeeting)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
