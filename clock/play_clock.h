@@ -12,6 +12,13 @@ class Ads;
 
 class PlayClock {
  public:
+  /// Period of the play clock's timer in milliseconds.
+  static constexpr double kTickMs = 1000;
+  /// Points added for every counted second.
+  static constexpr int kScorePerSecond = 7;
+  /// States of the effects switch `bg_snd`.
+  static constexpr int kEffectsOnState = 1, kEffectsOffState = 2;
+
   // --- fields
   int timerunss = 0;           // counted seconds of play
   std::string min = "0", sec = "0";  // minutes and seconds shown
@@ -26,12 +33,16 @@ class PlayClock {
   void playSound(const std::string& name);
   /// One tick of the play clock.
   void gametimer();
-  /// Starts the clock's repeating timer (handle in `gid`).
+  /// Starts the clock's repeating timer (handle in `gid`), replacing one still running.
   void startGameTimer();
+  /// Stops the clock's timer; harmless when none runs.
+  void stopGameTimer();
   /// The pause button, on press.
   void mutefun(const PointerEvent& e);
   /// Ends the pause.
   void MutePauseFun();
+  /// The overlay's effects switch `bg_snd`, on click.
+  void bg_sndfun(const PointerEvent& e);
   /// Shows the overlay's effects switch in its "on" state.
   void BgonFun();
   /// Registers the clock's fields with the script driver.
@@ -39,6 +50,10 @@ class PlayClock {
 
  private:
   Ads& ads();
+  /// Whether a tick now counts: in the game, in front, not paused, and no notice, prompt or countdown up.
+  bool clockCounts();
+  /// Starts a new advert pacing timer at the end of a pause.
+  void resumePacing();
 };
 
 }  // namespace bg
