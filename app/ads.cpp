@@ -12,6 +12,8 @@ const char* kAdFreeKey = "adFree";
 
 }  // namespace
 
+Ads* rootAds(const Clip& clip) { return dynamic_cast<Ads*>(clip.stage().root()); }
+
 Ads::Ads(const ClipClass& cls, Stage& stage, Host& host) : Clip(cls, stage), host_(&host) {
   // 1. One script per screen.
   addFrameScript(kLoader, [this] { screenLoader(); });

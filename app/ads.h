@@ -29,6 +29,11 @@ enum Screen : int {
   kFinalpages = 10,
 };
 
+class Ads;
+
+/// The root controller of the tree `clip` belongs to, or nullptr when its root is not one.
+Ads* rootAds(const Clip& clip);
+
 class Ads final : public Clip,
                   public PlayClock,
                   public SceneNavigation,

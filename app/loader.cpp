@@ -15,20 +15,20 @@ class Loader final : public Clip {
   Loader(const ClipClass& cls, Stage& stage) : Clip(cls, stage) {
     addFrameScript(1, [this] { first(); });
     addFrameScript(kInterstitialState, [this] {
-      if (!root().adFree) root().showPendingInterstitial();
+      if (Ads* a = rootAds(*this); a && !a->adFree) a->showPendingInterstitial();
     });
     addFrameScript(kLastState, [this] {
       stop();
-      root().gotoScreen("playpage");
+      if (Ads* a = rootAds(*this)) a->gotoScreen("playpage");
     });
   }
 
  private:
-  Ads& root() { return static_cast<Ads&>(*stage().root()); }
-
   void first() {
     stop();
-    Ads& a = root();
+    Ads* root = rootAds(*this);
+    if (!root) return;  // shown outside the game (an art preview): nothing to ask for
+    Ads& a = *root;
     AdColony& video = a.host().services().adcolony();
     if (video.supported()) video.requestVideo(a.cur_video_zone);
     if (!a.adFree) a.preloadInterstitialAd();

@@ -90,6 +90,7 @@ Clip* Stage::find(std::string_view path, std::string* why) const {
     return nullptr;
   }
   if (path.empty() || path == "root") return root_;
+  if (path == "overlay") return overlay_;
   if (path.starts_with("overlay.")) return overlay_->find(path.substr(8), why);
   return root_->find(path, why);
 }

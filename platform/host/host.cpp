@@ -208,6 +208,10 @@ int Host::run(Game& game) {
   return runWindow(game);
 }
 
+void Host::draw() {
+  if (renderer_) renderer_->draw(*stage_);
+}
+
 bool Host::screenshot(const std::string& path, std::string* error) {
   if (!renderer_) {
     *error = "no renderer";

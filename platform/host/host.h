@@ -90,6 +90,8 @@ class Host {
   /// Asks the program to end, as the platform would (the game is told through `quitting`).
   void requestQuit() { quit_.request(); }
   bool headless() const { return opt_.headless; }
+  /// Draws the view once (headless: onto its surface), as a frame of the window would.
+  void draw();
 
   /// The window and its cursors (platform/host/window.h).
   struct Window;
