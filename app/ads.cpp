@@ -206,22 +206,22 @@ void Ads::resetvaribl() {
 // stands: the network check (1), the walkthrough button (2), the inventory lay-out (8), the lens check
 // (10), the collection counters (12) and the inventory icons (14).
 const Ads::SetupStep Ads::kSetupSteps[] = {
-    &Ads::setupHideNotices,   // 1, 2: popUp, mute_bg and watch_vid hidden
-    &Ads::setupOnce,          // 3: once = true
-    &Ads::startGameTimer,     // 4: the play clock
-    &Ads::setupControls,      // 5: arrows, pause button and strip get the hand pointer and handlers
-    &Ads::setupClearFlags,    // 6: HitClip, DragClip false
-    &Ads::setupArrows,        // 7: the arrows when no close-up is open
-    &Ads::setupBanner,        // 9: the banner
-    &Ads::setupBallRingChecks,  // 11: the two checks of close-up mv30
-    &Ads::EnabledFunc,        // 12: pointer input on
-    &Ads::setupFinishedGame,  // 13: a continued game whose exit door is open goes to the final page
+    [](Ads& a) { a.setupHideNotices(); },     // 1, 2: popUp, mute_bg and watch_vid hidden
+    [](Ads& a) { a.setupOnce(); },            // 3: once = true
+    [](Ads& a) { a.startGameTimer(); },       // 4: the play clock
+    [](Ads& a) { a.setupControls(); },        // 5: arrows, pause button and strip get the hand pointer and handlers
+    [](Ads& a) { a.setupClearFlags(); },      // 6: HitClip, DragClip false
+    [](Ads& a) { a.setupArrows(); },          // 7: the arrows when no close-up is open
+    [](Ads& a) { a.setupBanner(); },          // 9: the banner
+    [](Ads& a) { a.setupBallRingChecks(); },  // 11: the two checks of close-up mv30
+    [](Ads& a) { a.EnabledFunc(); },          // 12: pointer input on
+    [](Ads& a) { a.setupFinishedGame(); },    // 13: a continued game whose exit door is open goes to the final page
 };
 
 void Ads::coomonfunscalls() {
   if (once) return;
   for (SetupStep step : kSetupSteps) {
-    (this->*step)();
+    step(*this);
     if (currentFrame() == kFinalpages) return;
   }
 }
@@ -234,21 +234,24 @@ void Ads::setupHideNotices() {
 void Ads::setupOnce() { once = true; }
 
 void Ads::setupControls() {
+  using Handler = void (*)(Ads&, const PointerEvent&);
   struct Control {
     const char* name;
     const char* handler;
-    void (Ads::*fn)(const PointerEvent&);
+    Handler fn;
   };
-  static const Control kControls[] = {{"Right_btn", "Right_btnFun", &Ads::Right_btnFun},
-                                      {"Left_btn", "Left_btnFun", &Ads::Left_btnFun},
-                                      {"Up_btn", "Up_btnFun", &Ads::Up_btnFun},
-                                      {"mute_btn", "mutefun", &Ads::mutefun}};
+  static const Control kControls[] = {
+      {"Right_btn", "Right_btnFun", [](Ads& a, const PointerEvent& e) { a.Right_btnFun(e); }},
+      {"Left_btn", "Left_btnFun", [](Ads& a, const PointerEvent& e) { a.Left_btnFun(e); }},
+      {"Up_btn", "Up_btnFun", [](Ads& a, const PointerEvent& e) { a.Up_btnFun(e); }},
+      {"mute_btn", "mutefun", [](Ads& a, const PointerEvent& e) { a.mutefun(e); }},
+  };
   for (const auto& c : kControls) {
     Clip* clip = child(c.name);
     if (!clip) continue;
     clip->setButtonMode(true);
-    auto fn = c.fn;
-    clip->on(PointerKind::Press, c.handler, [this, fn](const PointerEvent& e) { (this->*fn)(e); });
+    Handler fn = c.fn;
+    clip->on(PointerKind::Press, c.handler, [this, fn](const PointerEvent& e) { fn(*this, e); });
   }
   if (Clip* strip = child("pannals")) strip->setButtonMode(true);
 }

@@ -86,7 +86,7 @@ class Ads final : public Clip,
   bool lifecycleHandled() const { return lifecycleHandled_; }
 
  private:
-  using SetupStep = void (Ads::*)();
+  using SetupStep = void (*)(Ads&);
   static const SetupStep kSetupSteps[];
   static constexpr int kItemCount = 42;
   static constexpr int kExitDoorFlag = 2;  // KeyHitArr element of the exit door
