@@ -60,6 +60,8 @@ struct StartCase {
   bool videoConfigured;
   std::vector<Matcher<std::string>> lines;  // every service line until the menu, in order
 };
+// Test names and listings show the case by its name, not as raw bytes.
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
 const char* const kPushUnsupported =
     "Push notifications are not supported on this platform; they work only on Android or iOS.";
@@ -128,6 +130,8 @@ struct CallCase {
   void (ServiceLayer::*call)();
   std::vector<std::string> lines;  // what the call writes, without the prefix
 };
+// Test names and listings show the case by its name, not as raw bytes.
+void PrintTo(const CallCase& c, std::ostream* os) { *os << c.name; }
 
 const char* const kRefused = "Can't load right now- did you wait for the old interstitial to finish?";
 
@@ -181,6 +185,8 @@ struct BannerCase {
   int errors;     // failures logged: with no banner up, the second failure waits for the next banner
   int fallbacks;  // bottom-centre banners asked for
 };
+// Test names and listings show the case by its name, not as raw bytes.
+void PrintTo(const BannerCase& c, std::ostream* os) { *os << c.name; }
 
 class BannerFallback : public ::testing::TestWithParam<BannerCase> {};
 
@@ -214,6 +220,8 @@ struct RetryCase {
   int errors;          // failures logged: once a load is not retried, the second failure waits for the next
   int retries;         // preloads asked for after the failures
 };
+// Test names and listings show the case by its name, not as raw bytes.
+void PrintTo(const RetryCase& c, std::ostream* os) { *os << c.name; }
 
 class InterstitialRetry : public ::testing::TestWithParam<RetryCase> {};
 
