@@ -15,6 +15,7 @@ class PauseOverlay final : public Clip {
   /// Code class name of the overlay in the assets.
   static constexpr const char* kCode = "Symbol137copy_113";
 
+  /// Registers the set-up as the script of state 1.
   PauseOverlay(const ClipClass& cls, Stage& stage);
 
  private:
