@@ -37,7 +37,8 @@ GlowShape blurAlpha(const SDL_Surface& src, int boxW, int boxH, int passes) {
   const auto* in = static_cast<const uint8_t*>(src.pixels);
   for (int y = 0; y < src.h; ++y)
     for (int x = 0; x < src.w; ++x)
-      alpha[size_t(y + g.padY) * size_t(w) + size_t(x + g.padX)] = in[size_t(y) * size_t(src.pitch) + size_t(x) * 4 + 3];
+      alpha[size_t(y + g.padY) * size_t(w) + size_t(x + g.padX)] =
+          in[size_t(y) * size_t(src.pitch) + size_t(x) * 4 + 3];
   std::vector<uint32_t> line(size_t(std::max(w, h)));
   for (int p = 0; p < passes; ++p) {
     if (boxW > 1)

@@ -1,6 +1,7 @@
 #include "platform/render/picture.h"
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -26,6 +27,8 @@ std::shared_ptr<Picture> Picture::load(const std::string& path, std::string* err
   };
   std::ifstream in(path, std::ios::binary);
   if (!in) return fail("cannot open the file");
+  std::error_code ec;
+  if (std::filesystem::file_size(path, ec) > kMaxPictureBytes && !ec) return fail("the file is too large");
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return fail("cannot read the file");
 

@@ -15,16 +15,19 @@ class AlphaMask {
  public:
   AlphaMask() = default;
   AlphaMask(int w, int h) : w_(w), h_(h), stride_((w + 63) / 64), bits_(size_t(stride_) * h, 0) {}
+  /// Size in pixels.
   int width() const { return w_; }
   int height() const { return h_; }
   /// 64-bit words in one row; bits past the width are zero.
   int stride() const { return stride_; }
   /// The words of row `y` (0 <= y < height), bit x % 64 of word x / 64 for column x.
   const uint64_t* row(int y) const { return bits_.data() + size_t(y) * stride_; }
+  /// Whether pixel (x, y) is opaque; false outside the mask.
   bool at(int x, int y) const {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return false;
     return (bits_[size_t(y) * stride_ + x / 64] >> (x % 64)) & 1u;
   }
+  /// Marks pixel (x, y), which must lie inside, opaque.
   void set(int x, int y) { bits_[size_t(y) * stride_ + x / 64] |= uint64_t(1) << (x % 64); }
 
  private:
@@ -32,15 +35,20 @@ class AlphaMask {
   std::vector<uint64_t> bits_;
 };
 
+/// A picture file decoded once: its size, its mask and its bytes for rasterising at any scale.
 class Picture {
  public:
   /// Loads `path`; on failure returns nullptr and sets `error` to a one-line reason.
   static std::shared_ptr<Picture> load(const std::string& path, std::string* error);
 
+  /// The file it was loaded from.
   const std::string& path() const { return path_; }
+  /// Whether it is vector art, rasterised again for each output scale.
   bool isSvg() const { return svg_; }
+  /// Size in design pixels.
   double width() const { return w_; }
   double height() const { return h_; }
+  /// Opaque pixels at design size, one bit each.
   const AlphaMask& mask() const { return mask_; }
   /// Opacity at local design coordinates measured from the picture's top-left corner.
   bool opaqueAt(double lx, double ly) const {

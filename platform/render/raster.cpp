@@ -66,6 +66,7 @@ SurfacePtr rasterise(const std::vector<uint8_t>& bytes, bool svg, double scale, 
     return SurfacePtr();
   };
   if (bytes.empty()) return fail("the file is empty");
+  if (bytes.size() > kMaxPictureBytes) return fail("the file is larger than a picture may be");
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
   if (!rw) return fail(SDL_GetError());
   SurfacePtr raw;
@@ -87,10 +88,12 @@ SurfacePtr rasterise(const std::vector<uint8_t>& bytes, bool svg, double scale, 
     if (raw && scale > 0 && width == 0 && raw->w > 0 && raw->h > 0) {
       scale = std::min({scale, double(kMaxPictureSide) / raw->w, double(kMaxPictureSide) / raw->h});
       int sw = std::max(1, int(std::lround(raw->w * scale)));
-      SDL_RWops* again = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-      if (!again) return fail(SDL_GetError());
-      raw.reset(IMG_LoadSizedSVG_RW(again, sw, 0));
-      SDL_RWclose(again);
+      if (sw != raw->w) {
+        SDL_RWops* again = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+        if (!again) return fail(SDL_GetError());
+        raw.reset(IMG_LoadSizedSVG_RW(again, sw, 0));
+        SDL_RWclose(again);
+      }
     }
   } else {
     raw.reset(IMG_Load_RW(rw, 1));

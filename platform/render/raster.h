@@ -12,6 +12,9 @@ namespace bg {
 /// Longest side, in pixels, of any rasterisation: larger pictures are refused, larger scales reduced.
 inline constexpr int kMaxPictureSide = 8192;
 
+/// Largest picture file read, in bytes.
+inline constexpr size_t kMaxPictureBytes = size_t(64) << 20;
+
 /// Frees an SDL surface.
 struct SurfaceFree {
   void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }

@@ -27,9 +27,12 @@ SDL_Color rgbA(uint32_t rgb, double alpha) {
 
 int wrappedAlign(TextAlign a) {
   switch (a) {
-    case TextAlign::Center: return TTF_WRAPPED_ALIGN_CENTER;
-    case TextAlign::Right: return TTF_WRAPPED_ALIGN_RIGHT;
-    case TextAlign::Left: break;
+    case TextAlign::Center:
+      return TTF_WRAPPED_ALIGN_CENTER;
+    case TextAlign::Right:
+      return TTF_WRAPPED_ALIGN_RIGHT;
+    case TextAlign::Left:
+      break;
   }
   return TTF_WRAPPED_ALIGN_LEFT;
 }
@@ -122,7 +125,8 @@ void Renderer::render(Stage& stage) {
   stage_ = &stage;
   ++frame_;
 
-  SDL_SetRenderDrawColor(sdl_, uint8_t(clear_ >> 16), uint8_t(clear_ >> 8), uint8_t(clear_), SDL_ALPHA_OPAQUE);
+  SDL_SetRenderDrawColor(sdl_, uint8_t(clear_ >> 16), uint8_t(clear_ >> 8), uint8_t(clear_),
+                         SDL_ALPHA_OPAQUE);
   SDL_RenderClear(sdl_);
   drawClip(stage.top(), Affine{sx_, 0, 0, sy_, 0, 0}, 1);
   // Texts not drawn this frame are no longer shown (or show other words now).
@@ -172,13 +176,15 @@ void Renderer::drawClip(const Clip& c, const Affine& parent, double parentAlpha)
     Placement p = placementAt(art.at, art.keys, state);
     if (!p.visible || p.alpha <= 0) continue;
     const PictureEntry* e = pictureEntry(art.picture);
-    if (e && e->tex.tex) drawQuad(e->tex, placed(m, p), e->tex.local, {kMaxByte, kMaxByte, kMaxByte, toByte(alpha * p.alpha)});
+    if (e && e->tex.tex)
+      drawQuad(e->tex, placed(m, p), e->tex.local, {kMaxByte, kMaxByte, kMaxByte, toByte(alpha * p.alpha)});
   }
   if (const TextDef* def = c.textDef()) {
     const TextEntry* e = textEntry(c);
     uint32_t rgba = def->color;
     if (e && e->tex.tex)
-      drawQuad(e->tex, m, {0, 0, def->width, def->height}, rgbA(rgba >> 8, alpha * (rgba & 0xFF) / kMaxByte));
+      drawQuad(e->tex, m, {0, 0, def->width, def->height},
+               rgbA(rgba >> 8, alpha * (rgba & kMaxByte) / kMaxByte));
   }
   for (size_t i = 0; i < c.numChildren(); ++i) drawClip(*c.childAt(i), m, alpha);
 }
@@ -192,7 +198,8 @@ void Renderer::glowClip(const Clip& c, const Affine& m, double alpha, const Glow
     PictureEntry* e = pictureEntry(art.picture);
     if (!e || !e->tex.tex) continue;
     const Picture& pic = *art.picture;
-    const Tex* t = glowFor(e->glows, e->tex, g, [&] { return rasterise(pic.bytes(), pic.isSvg(), e->scale, nullptr); });
+    const Tex* t =
+        glowFor(e->glows, e->tex, g, [&] { return rasterise(pic.bytes(), pic.isSvg(), e->scale, nullptr); });
     if (t) drawQuad(*t, placed(m, p), t->local, rgbA(g.color, g.alpha * alpha * p.alpha));
   }
   if (const TextDef* def = c.textDef()) {
@@ -216,7 +223,8 @@ void Renderer::drawQuad(const Tex& t, const Affine& m, const Rect& clip, SDL_Col
   Point p[4] = {m.apply({r.x, r.y}), m.apply({r.x + r.w, r.y}), m.apply({r.x + r.w, r.y + r.h}),
                 m.apply({r.x, r.y + r.h})};
   double l = p[0].x, rt = p[0].x, tp = p[0].y, bt = p[0].y;
-  for (const Point& q : p) l = std::min(l, q.x), rt = std::max(rt, q.x), tp = std::min(tp, q.y), bt = std::max(bt, q.y);
+  for (const Point& q : p)
+    l = std::min(l, q.x), rt = std::max(rt, q.x), tp = std::min(tp, q.y), bt = std::max(bt, q.y);
   if (rt <= 0 || bt <= 0 || l >= outW_ || tp >= outH_) return;
   // The renderers rasterise in fixed point: coordinates this far out (or not numbers) are not drawn.
   if (!(std::max(-l, rt) < kMaxCoord && std::max(-tp, bt) < kMaxCoord)) return;
@@ -226,6 +234,8 @@ void Renderer::drawQuad(const Tex& t, const Affine& m, const Rect& clip, SDL_Col
   SDL_Vertex v[4];
   for (int i = 0; i < 4; ++i) v[i] = {{float(p[i].x), float(p[i].y)}, color, uv[i]};
   static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+  SDL_BlendMode mode = t.opaque && color.a == kMaxByte ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  if (mode != t.mode) SDL_SetTextureBlendMode(t.tex, mode), t.mode = mode;
   SDL_RenderGeometry(sdl_, t.tex, v, 4, kQuad, 6);
 }
 
@@ -239,7 +249,12 @@ Renderer::Tex Renderer::upload(SurfacePtr s, const Rect& local) {
   }
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-  return {tex, local, s->w, s->h};
+  bool opaque = s->format->format == SDL_PIXELFORMAT_RGBA32;
+  for (int y = 0; y < s->h && opaque; ++y) {
+    const auto* row = static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch);
+    for (int x = 0; x < s->w && opaque; ++x) opaque = row[x * 4 + 3] == kMaxByte;
+  }
+  return {tex, local, s->w, s->h, opaque};
 }
 
 Renderer::PictureEntry* Renderer::pictureEntry(const std::shared_ptr<Picture>& pic) {
@@ -259,8 +274,10 @@ Renderer::PictureEntry* Renderer::pictureEntry(const std::shared_ptr<Picture>& p
     e.scale = std::min({rasterScale_, maxTexture_ / pic->width(), maxTexture_ / pic->height()});
   std::string why;
   SurfacePtr s = rasterise(pic->bytes(), pic->isSvg(), e.scale, &why);
-  if (s) e.tex = upload(std::move(s), {0, 0, pic->width(), pic->height()});
-  else report(pic->path() + ": " + why);
+  if (s)
+    e.tex = upload(std::move(s), {0, 0, pic->width(), pic->height()});
+  else
+    report(pic->path() + ": " + why);
   return &pictures_.emplace(pic.get(), std::move(e)).first->second;
 }
 
@@ -283,7 +300,8 @@ SurfacePtr Renderer::textSurface(const Clip& c, const TextDef& def) {
   if (!f) return nullptr;
   TTF_SetFontWrappedAlign(f, wrappedAlign(def.align));
   int wrap = std::max(1, int(std::lround(def.width * rasterScale_)));
-  SurfacePtr s(TTF_RenderUTF8_Blended_Wrapped(f, c.text().c_str(), {kMaxByte, kMaxByte, kMaxByte, kMaxByte}, Uint32(wrap)));
+  SurfacePtr s(TTF_RenderUTF8_Blended_Wrapped(f, c.text().c_str(), {kMaxByte, kMaxByte, kMaxByte, kMaxByte},
+                                              Uint32(wrap)));
   if (!s) return nullptr;
   if (s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
   return SurfacePtr(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_RGBA32, 0));
@@ -298,7 +316,9 @@ Renderer::TextEntry* Renderer::textEntry(const Clip& c) {
     TextEntry e;
     if (SurfacePtr s = textSurface(c, def)) {
       double w = s->w / rasterScale_, h = s->h / rasterScale_;
-      double x = def.align == TextAlign::Center ? (def.width - w) / 2 : def.align == TextAlign::Right ? def.width - w : 0;
+      double x = def.align == TextAlign::Center  ? (def.width - w) / 2
+                 : def.align == TextAlign::Right ? def.width - w
+                                                 : 0;
       e.tex = upload(std::move(s), {x, 0, w, h});
     }
     TextKey key{std::string(k.text), std::string(k.font), k.size, k.bold, k.align, k.width};
@@ -324,7 +344,8 @@ bool Renderer::TextEq::operator()(const TextKeyView& a, const TextKeyView& b) co
 }
 
 template <class MakeSurface>
-const Renderer::Tex* Renderer::glowFor(std::vector<GlowTex>& glows, const Tex& base, const Glow& g, MakeSurface make) {
+const Renderer::Tex* Renderer::glowFor(std::vector<GlowTex>& glows, const Tex& base, const Glow& g,
+                                       MakeSurface make) {
   // Blur is given in the owner's design units; the boxes are in texture pixels.
   int boxW = int(std::lround(std::clamp(g.blurX, 0.0, kMaxBlur) * base.pxW / base.local.w));
   int boxH = int(std::lround(std::clamp(g.blurY, 0.0, kMaxBlur) * base.pxH / base.local.h));

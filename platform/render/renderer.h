@@ -7,8 +7,8 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -27,6 +27,7 @@ class Stage;
 struct Glow;
 struct TextDef;
 
+/// Owns an SDL renderer and the textures made for it; draws whole frames of a stage.
 class Renderer {
  public:
   /// A renderer for `window` (accelerated when the system has one, software otherwise); nullptr and
@@ -44,11 +45,13 @@ class Renderer {
   void render(Stage& stage);
   /// Shows what was rendered.
   void present();
-  /// Writes the output's pixels to a PNG file; false with `error` on failure.
+  /// Writes the output's pixels to a PNG file; false with `error` on failure. A window's pixels are only
+  /// defined between render() and present().
   bool screenshot(const std::string& path, std::string* error = nullptr);
 
   /// The surface a headless renderer draws on; nullptr for a window.
   SDL_Surface* surface() const { return surface_.get(); }
+  /// The SDL renderer drawn with.
   SDL_Renderer* sdl() const { return sdl_; }
   /// Colour of the output outside all pictures (0xRRGGBB).
   void setClearColor(uint32_t rgb) { clear_ = rgb; }
@@ -61,6 +64,8 @@ class Renderer {
     SDL_Texture* tex = nullptr;
     Rect local;
     int pxW = 0, pxH = 0;  // texture size in pixels
+    bool opaque = false;   // every pixel fully opaque: drawn at full alpha it is copied, not blended
+    mutable SDL_BlendMode mode = SDL_BLENDMODE_BLEND;  // the mode set on the texture now
   };
   struct GlowTex {
     int boxW = 0, boxH = 0, passes = 0;
@@ -122,9 +127,9 @@ class Renderer {
   void report(const std::string& line);
 
   SDL_Renderer* sdl_ = nullptr;
-  SurfacePtr surface_;  // headless output
+  SurfacePtr surface_;                // headless output
   int maxTexture_ = kMaxPictureSide;  // longest texture side the renderer takes
-  const Stage* stage_ = nullptr;  // stage being drawn (for asset paths)
+  const Stage* stage_ = nullptr;      // stage being drawn (for asset paths)
   uint32_t clear_ = 0x000000;
   LogFn log_;
   int outW_ = 0, outH_ = 0;

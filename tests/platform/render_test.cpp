@@ -4,7 +4,7 @@
 //   corner_bl.svg  40x40 "L": column x 0-10 full height, row y 30-40 full width
 //   corner_tr.svg  40x40 the other corner: row y 0-10 full width, column x 30-40 full height
 //   shades.svg     30x10: three 10x10 squares of opacity 1, 0.6 and 0.3
-//   red.svg, blue.svg  20x20 squares; block.svg  a 100x100 disc
+//   red.svg, blue.svg  20x20 squares; block.svg  a 100x100 disc; stripe.svg  10x10, red at x 2.5-3
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -68,9 +68,9 @@ TEST(Picture, MaskHoldsPixelsAtOrAboveTheOpaqueAlpha) {
     double x, y;
     bool opaque;
   } cases[] = {
-      {0, 0, true},   {9.9, 9.9, true}, {10, 5, true},    // opacity 1 and 0.6 (alpha 153)
-      {19.5, 0, true}, {20, 0, false},  {29, 9, false},   // opacity 0.3 (alpha 77)
-      {-0.5, 0, false}, {30, 0, false}, {0, 10, false},   // outside the picture
+      {0, 0, true},     {9.9, 9.9, true}, {10, 5, true},   // opacity 1 and 0.6 (alpha 153)
+      {19.5, 0, true},  {20, 0, false},   {29, 9, false},  // opacity 0.3 (alpha 77)
+      {-0.5, 0, false}, {30, 0, false},   {0, 10, false},  // outside the picture
   };
   for (const auto& c : cases) EXPECT_EQ(pic->opaqueAt(c.x, c.y), c.opaque) << c.x << "," << c.y;
 }
@@ -118,10 +118,11 @@ TEST(Picture, BadFilesFailWithAOneLineReason) {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::ofstream(dir.file("cut.png"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
   }
-  std::ofstream(dir.file("huge.svg")) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100000" height="10">)"
-                                       << R"(<rect width="100000" height="10"/></svg>)";
-  const std::string cases[] = {dir.file("missing.svg"), dir.file("empty.png"), dir.file("cut.png"),
-                               artPath("not_a_picture.svg"), artPath("empty.svg"), dir.file("huge.svg")};
+  std::ofstream(dir.file("huge.svg"))
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100000" height="10">)"
+      << R"(<rect width="100000" height="10"/></svg>)";
+  const std::string cases[] = {dir.file("missing.svg"),      dir.file("empty.png"), dir.file("cut.png"),
+                               artPath("not_a_picture.svg"), artPath("empty.svg"),  dir.file("huge.svg")};
   for (const auto& path : cases) {
     std::string why;
     EXPECT_EQ(Picture::load(path, &why), nullptr) << path;
@@ -268,7 +269,7 @@ TEST_F(Overlap, FlipsAndRotationsMoveTheOpaquePixels) {
 
 TEST_F(Overlap, ADiamondMissesASquareInItsBoxCorner) {
   Clip& diamond = addPicture("red.svg", 100, 100);
-  diamond.setRotation(45);  // corners at (100,100), (114,114), (100,128), (86,114)
+  diamond.setRotation(45);                        // corners at (100,100), (114,114), (100,128), (86,114)
   Clip& square = addPicture("red.svg", 108, 87);  // its bottom edge y 107 lies above the diamond there
   EXPECT_TRUE(boundsOverlap(diamond, square));
   EXPECT_FALSE(pixelsOverlap(diamond, square));
@@ -343,7 +344,8 @@ struct Rgb {
 };
 
 Rgb pixel(const SDL_Surface* s, int x, int y) {
-  uint32_t v = *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4);
+  uint32_t v =
+      *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4);
   Uint8 r, g, b;
   SDL_GetRGB(v, s->format, &r, &g, &b);
   return {r, g, b};
@@ -375,6 +377,7 @@ TEST_F(Frame, ProbePixelsShowTheTreeAsPlaced) {
   //   c  red at 60,10, hidden
   //   d  blue at 100,10 turned 90°    [80,100) x [10,30)
   //   e  red inside a parent of alpha 0.5 at 200,10, itself at alpha 0.5: a quarter red
+  //   f  red at 300,10 under the L at 290,0, whose open corner (x 300-330, y 0-30) shows it
   addPicture("red.svg", 10, 10);
   addPicture("blue.svg", 20, 20).setAlpha(0.5);
   addPicture("red.svg", 60, 10).setVisible(false);
@@ -382,6 +385,8 @@ TEST_F(Frame, ProbePixelsShowTheTreeAsPlaced) {
   Clip& parent = add(emptyClass(), 200, 10);
   parent.setAlpha(0.5);
   addPicture("red.svg", 0, 0, &parent).setAlpha(0.5);
+  addPicture("red.svg", 300, 10);
+  addPicture("corner_bl.svg", 290, 0);
 
   auto r = headless(800, 480);
   ASSERT_TRUE(r);
@@ -398,6 +403,7 @@ TEST_F(Frame, ProbePixelsShowTheTreeAsPlaced) {
       {25, 25, {128, 0, 128}, "b over a"}, {35, 35, {0, 0, 128}, "b over background"},
       {70, 20, kBlack, "hidden c"},        {90, 20, kBlue, "turned d"},
       {105, 20, kBlack, "right of d"},     {210, 20, {64, 0, 0}, "alpha multiplied down the tree"},
+      {310, 15, kRed, "f through the L"},  {295, 15, {0xc0, 0x39, 0x2b}, "the L's column"},
   };
   for (const auto& p : probes) expectColor(s, p.x, p.y, p.want, p.what);
 }
@@ -420,6 +426,17 @@ TEST_F(Frame, TheViewIsStretchedToTheOutputOnEachAxis) {
     expectColor(r->surface(), 19, 19, kBlack, "before the square");
     expectColor(r->surface(), int(c.outside.x), int(c.outside.y), kBlack, "past the square");
   }
+}
+
+TEST_F(Frame, VectorArtIsRasterisedForTheOutputScale) {
+  // A stripe half a design pixel wide, x 2.5-3: at 2x it is one whole output pixel, not a stretched blur.
+  addPicture("stripe.svg", 10, 10);
+  auto r = headless(1600, 960);
+  ASSERT_TRUE(r);
+  r->render(*stage);
+  expectColor(r->surface(), 25, 30, kRed, "the stripe");
+  expectColor(r->surface(), 24, 30, kBlack, "left of it");
+  expectColor(r->surface(), 26, 30, kBlack, "right of it");
 }
 
 TEST_F(Frame, GlowIsDrawnAroundAndBeneathTheShape) {
@@ -478,6 +495,38 @@ TEST_F(Frame, ScreenshotWritesTheOutputAsPng) {
   std::string why;
   EXPECT_FALSE(r->screenshot(dir.file("no/such/folder/shot.png"), &why));
   EXPECT_FALSE(why.empty());
+}
+
+TEST_F(Frame, AWindowThatGrowsGetsItsArtRasterisedAgain) {
+  // SDL's dummy video driver: a window in memory, drawn by the software renderer.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("render", 0, 0, 800, 480, SDL_WINDOW_RESIZABLE);
+  ASSERT_TRUE(window) << SDL_GetError();
+  {
+    std::string why;
+    auto r = Renderer::forWindow(window, &why);
+    ASSERT_TRUE(r) << why;
+    addPicture("stripe.svg", 10, 10);
+    r->render(*stage);
+    r->present();
+    SDL_SetWindowSize(window, 1600, 960);
+    SDL_PumpEvents();
+    r->render(*stage);
+    TempDir dir;
+    ASSERT_TRUE(r->screenshot(dir.file("window.png"), &why)) << why;
+    SDL_Surface* shot = IMG_Load(dir.file("window.png").c_str());
+    ASSERT_TRUE(shot);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_ARGB8888, 0);
+    EXPECT_EQ(argb->w, 1600);
+    expectColor(argb, 25, 30, kRed, "the stripe, sharp at the new scale");
+    expectColor(argb, 24, 30, kBlack, "left of it");
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(shot);
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
 }
 
 TEST(Renderer, HeadlessNeedsAPositiveSize) {
