@@ -55,7 +55,8 @@ class AssetLibrary {
   const StageSettings& settings() const { return settings_; }
   const ClipClass* find(const std::string& name) const;
   const std::map<std::string, std::unique_ptr<ClipClass>>& classes() const { return classes_; }
-  const CodeClasses& code() const { return *code_; }
+  /// The code classes given to `load` (none before a load).
+  const CodeClasses& code() const { return code_ ? *code_ : kNoCode; }
   std::string fontPath(const std::string& font) const { return dir_ + "/fonts/" + font; }
   std::string soundPath(const std::string& name) const { return dir_ + "/sounds/" + name + ".wav"; }
 
@@ -64,6 +65,7 @@ class AssetLibrary {
   StageSettings settings_;
   std::map<std::string, std::unique_ptr<ClipClass>> classes_;
   const CodeClasses* code_ = nullptr;
+  inline static const CodeClasses kNoCode{};
 };
 
 }  // namespace bg

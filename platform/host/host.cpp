@@ -217,8 +217,11 @@ bool Host::screenshot(const std::string& path, std::string* error) {
     *error = "no renderer";
     return false;
   }
-  renderer_->draw(*stage_);
-  return renderer_->screenshot(path, error);
+  // The frame's pixels are read before it is presented: a window's back buffer is undefined after that.
+  renderer_->render(*stage_);
+  bool ok = renderer_->screenshot(path, error);
+  renderer_->present();
+  return ok;
 }
 
 int Host::runHeadless(Game& game) {

@@ -1,6 +1,8 @@
 #include "platform/render/picture.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,22 +38,46 @@ std::shared_ptr<Picture> Picture::load(const std::string& path, std::string* err
   pic->path_ = path;
   pic->svg_ = endsWithSvg(path);
   std::string why;
-  // The mask comes from a rasterisation at the picture's own size: one design pixel a pixel.
-  SurfacePtr img = rasterise(bytes, pic->svg_, 0, &why);
-  if (!img) return fail(why);
-  double w = img->w, h = img->h;
-  if (pic->svg_) svgSize(bytes, &w, &h);
+  double w = 0, h = 0;
+  if (pic->svg_ && svgSize(bytes, &w, &h)) {
+    // The size is in the root element: nothing is rasterised now. Parsing and rasterising every picture
+    // at start-up would take most of the start time; the first drawing or hit test does it (a test
+    // rasterises every shipped picture, so a broken file is caught before it ships).
+    if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide) return fail("the picture's size is out of range");
+  } else {
+    SurfacePtr img = rasterise(bytes, pic->svg_, 0, &why);
+    if (!img) return fail(why);
+    w = img->w, h = img->h;
+    pic->takeMaskFrom(*img, 1.0);
+  }
   pic->w_ = w;
   pic->h_ = h;
-  pic->mask_ = AlphaMask(img->w, img->h);
-  const auto* pixels = static_cast<const uint8_t*>(img->pixels);
-  for (int y = 0; y < img->h; ++y) {
-    const uint8_t* row = pixels + size_t(y) * size_t(img->pitch);
-    for (int x = 0; x < img->w; ++x)
-      if (row[x * 4 + 3] >= kOpaqueAlpha) pic->mask_.set(x, y);
-  }
   pic->bytes_ = std::move(bytes);
   return pic;
+}
+
+void Picture::buildMask() const {
+  SurfacePtr img = rasterise(bytes_, svg_, 0, nullptr);
+  if (img) takeMaskFrom(*img, 1.0);
+  maskBuilt_ = true;  // a picture that cannot be rasterised again has no opaque pixels
+}
+
+void Picture::takeMaskFrom(const SDL_Surface& raster, double scale) const {
+  if (maskBuilt_ || scale <= 0) return;
+  int mw = std::max(1, int(std::lround(w_ > 0 ? w_ : raster.w / scale)));
+  int mh = std::max(1, int(std::lround(h_ > 0 ? h_ : raster.h / scale)));
+  mask_ = AlphaMask(mw, mh);
+  const auto* pixels = static_cast<const uint8_t*>(raster.pixels);
+  // Each design pixel takes the alpha of the raster pixel under its centre.
+  for (int y = 0; y < mh; ++y) {
+    int ry = std::min(raster.h - 1, int((y + 0.5) * scale));
+    const uint8_t* row = pixels + size_t(ry) * size_t(raster.pitch);
+    for (int x = 0; x < mw; ++x) {
+      int rx = std::min(raster.w - 1, int((x + 0.5) * scale));
+      if (row[rx * 4 + 3] >= kOpaqueAlpha) mask_.set(x, y);
+    }
+  }
+  maskBuilt_ = true;
 }
 
 }  // namespace bg

@@ -1,5 +1,7 @@
 #pragma once
 // A picture asset (SVG or PNG) with its size in design pixels and a 1-bit opacity mask built once at load.
+#include <SDL.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,12 +50,20 @@ class Picture {
   /// Size in design pixels.
   double width() const { return w_; }
   double height() const { return h_; }
-  /// Opaque pixels at design size, one bit each.
-  const AlphaMask& mask() const { return mask_; }
+  /// Opaque pixels at design size, one bit each. Built on first use (a hit or overlap test) from a
+  /// rasterisation at design size, unless a drawing has already given one (`takeMaskFrom`).
+  const AlphaMask& mask() const {
+    if (!maskBuilt_) buildMask();
+    return mask_;
+  }
   /// Opacity at local design coordinates measured from the picture's top-left corner.
   bool opaqueAt(double lx, double ly) const {
-    return mask_.at(int(lx < 0 ? -1 : lx), int(ly < 0 ? -1 : ly));
+    if (lx < 0 || ly < 0 || lx >= w_ || ly >= h_) return false;
+    return mask().at(int(lx), int(ly));
   }
+  /// Builds the mask from a rasterisation made for drawing (`scale` output pixels a design pixel, RGBA32),
+  /// so a picture is rasterised once for both; does nothing once the mask exists.
+  void takeMaskFrom(const SDL_Surface& raster, double scale) const;
   /// The file's bytes, kept for rasterising again at another scale.
   const std::vector<uint8_t>& bytes() const { return bytes_; }
 
@@ -61,7 +71,10 @@ class Picture {
   std::string path_;
   bool svg_ = false;
   double w_ = 0, h_ = 0;
-  AlphaMask mask_;
+  void buildMask() const;
+  // The mask is derived lazily: rasterising every picture at start-up would cost most of the start time.
+  mutable AlphaMask mask_;
+  mutable bool maskBuilt_ = false;
   std::vector<uint8_t> bytes_;
 };
 

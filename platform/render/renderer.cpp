@@ -274,6 +274,7 @@ Renderer::PictureEntry* Renderer::pictureEntry(const std::shared_ptr<Picture>& p
     e.scale = std::min({rasterScale_, maxTexture_ / pic->width(), maxTexture_ / pic->height()});
   std::string why;
   SurfacePtr s = rasterise(pic->bytes(), pic->isSvg(), e.scale, &why);
+  if (s) pic->takeMaskFrom(*s, double(s->w) / pic->width());
   if (s)
     e.tex = upload(std::move(s), {0, 0, pic->width(), pic->height()});
   else

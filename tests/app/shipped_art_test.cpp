@@ -1,0 +1,36 @@
+// Every picture shipped in assets/art is a picture: the start-up reads only its size, so a file that
+// does not rasterise would otherwise show up as a blank on some screen.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+#include "platform/render/raster.h"
+
+namespace bg::test {
+namespace {
+
+TEST(ShippedArt, EveryPictureRasterisesAtItsOwnSizeWithSomethingOpaque) {
+  int checked = 0;
+  for (const auto& e : std::filesystem::directory_iterator(BG_ASSET_DIR "/art")) {
+    if (e.path().extension() != ".svg") continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    double w = 0, h = 0;
+    EXPECT_TRUE(svgSize(bytes, &w, &h)) << e.path() << ": no width and height on its root element";
+    std::string why;
+    SurfacePtr s = rasterise(bytes, true, 0, &why);
+    ASSERT_TRUE(s) << e.path() << ": " << why;
+    bool opaque = false;
+    const auto* px = static_cast<const uint8_t*>(s->pixels);
+    for (int y = 0; y < s->h && !opaque; ++y)
+      for (int x = 0; x < s->w && !opaque; ++x) opaque = px[size_t(y) * size_t(s->pitch) + size_t(x) * 4 + 3] != 0;
+    EXPECT_TRUE(opaque) << e.path() << " draws nothing";
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+}  // namespace
+}  // namespace bg::test
