@@ -1,23 +1,100 @@
 #include "inventory/inventory_strip.h"
 
+#include <algorithm>
+
 #include "app/ads.h"
 
 namespace bg {
+
+namespace {
+
+const char* kIconPrefix = "md";
+const char* kMarkerPrefix = "nn";
+
+}  // namespace
 
 Ads& InventoryStrip::ads() { return static_cast<Ads&>(*this); }
 
 void InventoryStrip::registerInventoryFields(FieldRegistry& root) {
   root.bind("array", array);
   root.bind("total", total);
+  root.bind("coomonboo", coomonboo);
+  root.bind("abcdefgh", abcdefgh);
+  root.bind("valx", valx);
+  root.bind("valy", valy);
+  // Clip fields read as the clip's path (null when none); they are not written from outside.
+  auto clipField = [&root](const char* name, ClipRef& ref) {
+    root.add(
+        name,
+        [&ref]() -> nlohmann::json {
+          Clip* c = ref.get();
+          return c ? nlohmann::json(c->path()) : nlohmann::json();
+        },
+        [](const nlohmann::json&) { return false; });
+  };
+  clipField("anothermov", anothermov);
+  clipField("dummymovieclip", dummymovieclip);
 }
 
-void InventoryStrip::RemFun() {
-  // Each icon md1..md42 of the strip goes back to its first state; the icons come with the strip's clips.
+Clip* InventoryStrip::stripContent() {
   Clip* strip = ads().child("pannals");
-  Clip* content = strip ? strip->child("content") : nullptr;
+  return strip ? strip->child("content") : nullptr;
+}
+
+Clip* InventoryStrip::icon(int id) {
+  Clip* content = stripContent();
+  return content ? content->child(kIconPrefix + std::to_string(id)) : nullptr;
+}
+
+Clip* InventoryStrip::calledClip() { return ads().child("called"); }
+
+Clip* InventoryStrip::panelClip() { return ads().child("panel"); }
+
+void InventoryStrip::RemFun() {
+  for (int k = 1; k <= kItemCount; ++k)
+    if (Clip* ic = icon(k)) ic->gotoAndStop(1);
+}
+
+void InventoryStrip::layOutStrip() {
+  Clip* content = stripContent();
   if (!content) return;
-  for (int k = 1; k <= total; ++k)
-    if (Clip* icon = content->child("md" + std::to_string(k))) icon->gotoAndStop(1);
+  for (size_t i = 0; i < array.size(); ++i) {
+    Clip* ic = content->child(kIconPrefix + std::to_string(array[i]));
+    Clip* marker = content->child(kMarkerPrefix + std::to_string(i));
+    if (ic && marker) ic->setPos(marker->x(), marker->y());
+  }
+}
+
+void InventoryStrip::layOutStripFull() {
+  layOutStrip();
+  for (int id : array) {
+    Clip* ic = icon(id);
+    if (!ic) continue;
+    ic->gotoAndStop(1);
+    ic->setVisible(true);
+    ic->setAlpha(1);
+  }
+}
+
+void InventoryStrip::removeFromArray(int id) {
+  std::erase(array, id);
+  layOutStrip();
+}
+
+void InventoryStrip::inventrys() {
+  for (int k = 1; k <= kItemCount; ++k) {
+    Clip* ic = icon(k);
+    if (!ic) continue;
+    ic->setButtonMode(true);
+    ic->on(PointerKind::Press, kIconPress, [this](const PointerEvent& e) { pannalscontentclicks(e); });
+  }
+  if (Clip* panel = panelClip())
+    if (Clip* btn = panel->child("btn")) {
+      btn->setButtonMode(true);
+      btn->on(PointerKind::Press, kPanelClose, [this](const PointerEvent& e) { btncloserfuns(e); });
+    }
+  // The carried picture is never a target: presses and the hand cursor reach what lies beneath it.
+  if (Clip* called = calledClip()) called->setInput(false);
 }
 
 void InventoryStrip::allremovedfuns() {
@@ -30,6 +107,13 @@ void InventoryStrip::allremovedfuns() {
                    {"Down_btn", "Down_btnFun"},   {"mute_btn", "mutefun"}};
   for (const auto& h : kHandlers)
     if (Clip* c = a.child(h.clip)) c->off(PointerKind::Press, h.handler);
+  for (int k = 1; k <= kItemCount; ++k) {
+    Clip* ic = icon(k);
+    if (!ic) continue;
+    ic->setButtonMode(false);
+    ic->off(PointerKind::Press, kIconPress);
+  }
+  a.stage().off(PointerKind::Release, kDropRelease);
 }
 
 }  // namespace bg

@@ -1,28 +1,141 @@
 #pragma once
-// The inventory strip: a part of `Ads`. The strip's icons, the take animation and the examine panel come
-// with the inventory work; the order array is here already because the save record carries it.
+// The inventory: a part of `Ads`. The strip of held items (the order array and the icons on their slot
+// markers), the take animation that flies a picked-up item into it, the examine panel, the drag of an icon
+// and the release judged by the table of drop rules (inventory/drop_rules.h), and the counted items.
+#include <string>
 #include <vector>
 
+#include "platform/clip/clip.h"
 #include "platform/driver/field_registry.h"
+#include "platform/time/scheduler.h"
 
 namespace bg {
 
 class Ads;
+struct DropRule;
+struct CountedItem;
 
 class InventoryStrip {
  public:
-  std::vector<int> array;  // item ids in strip order, newest first
-  int total = 42;          // number of inventory items
+  /// Take animation timings in milliseconds: the plain zoom, each later step, the returning-tool flight.
+  static constexpr double kZoomInMs = 500, kStepMs = 300, kReturnMs = 300;
+  /// Time after a handled release during which further releases are ignored, and the fly-back of a miss.
+  static constexpr double kGuardMs = 100, kFlyBackMs = 300;
+  /// Where `called` is parked between uses: after a take, after a drop or a miss.
+  static constexpr double kParkAfterTakeX = -500, kParkAfterDropX = 1500;
+  /// Where an icon goes when its item is used, and when it is removed for good.
+  static constexpr double kUsedIconX = -500, kRemovedIconX = 1500;
+  /// Where the examine panel stands while closed.
+  static constexpr double kPanelClosedX = 900;
+  /// Number of items and icons.
+  static constexpr int kItemCount = 42;
+  /// Handler keys: the icons' press, the whole view's release during a drag, the panel's close button.
+  static constexpr const char* kIconPress = "pannalscontentclicks";
+  static constexpr const char* kDropRelease = "hitfunscheck";
+  static constexpr const char* kPanelClose = "btncloserfuns";
 
+  // --- fields
+  std::vector<int> array;   // item ids in strip order, newest first
+  int total = 42;           // number of inventory items
+  bool coomonboo = false;   // an icon press is being handled or a drag is under way
+  bool abcdefgh = false;    // release guard: releases are ignored while set
+  ClipRef anothermov;       // the icon pressed last
+  ClipRef dummymovieclip;   // the clip being dragged (always `called`)
+  int calledId = 0;         // `called.id`: the item being carried
+  int valx = 0, valy = 0;   // pointer position at the last icon press
+
+  // --- the strip
   /// Puts every inventory icon back into its first state; the arrows call it.
   void RemFun();
+  /// Plain re-layout: each held icon takes the position of the slot marker of its index in `array`.
+  void layOutStrip();
+  /// Full re-layout: as layOutStrip, and each held icon shows state 1, visible and opaque.
+  void layOutStripFull();
+  /// Registers the 42 icons (press handler `pannalscontentclicks`) and the panel's close button.
+  void inventrys();
+  /// Removes item `id` from the order array (if held) and closes the gap.
+  void removeFromArray(int id);
+  /// Icon `md` + id of the strip, or nullptr.
+  Clip* icon(int id);
+  /// The strip's content clip holding icons and slot markers, or nullptr.
+  Clip* stripContent();
+  /// The carried-item clip, the examine panel (nullptr while absent).
+  Clip* calledClip();
+  Clip* panelClip();
+
+  // --- the take animation
+  /// Puts item `id` at the front of the strip and plays the take animation.
+  void subtakeInv(int id);
+  /// Take stages, each started by the end of the previous tween: back to scale 1, into the strip, park.
+  void zoomfun1(Clip& clip);
+  void zoomfun2(Clip& clip);
+  void forloop2(Clip& clip);
+  /// Last take stage: full re-layout, then input back on (unless the flower cut is still running).
+  void funloop();
+
+  // --- the examine panel
+  /// Press handler of `panel.btn`: closes the panel.
+  void btncloserfuns(const PointerEvent& e);
+  /// Opens the panel on item `id` if it is examined and the panel shows no other examined item.
+  bool openExaminePanel(int id, Clip& pressedIcon);
+
+  // --- the drag and the drop
+  /// Press handler of every icon: starts a drag, or opens the examine panel.
+  void pannalscontentclicks(const PointerEvent& e);
+  /// Whole-view release handler during a drag: the first drop rule that holds fires, else a miss.
+  void hitfunscheck(const PointerEvent& e);
+  /// Consumes the dragged item: out of the strip, the gap closed.
+  void coomonremo();
+  /// Miss: the carried picture glides back to the press point.
+  void allhidefun();
+  /// End of the fly-back: the strip's look restored.
+  void showobjects();
+  /// Clears the release guard.
+  void boolabcdstru();
   /// Detaches the game's pointer handlers at the end of the game.
   void allremovedfuns();
+  /// Fires `rule` for the item carried now (the rule's conditions already hold).
+  void fireDropRule(const DropRule& rule);
+  /// 100 ms after a piece drop: once both pieces are fitted, the Farm lock plays on.
+  void Piece_Fun();
+
+  // --- counted items (egg 15, flower 28, grapes 30, carrot 31)
+  /// One unit taken up for carrying: count minus one, the badge shows it is carried.
+  void countFun1(const CountedItem& c);
+  /// A carried unit given back: count plus one, the badge back to normal.
+  void countFun2(const CountedItem& c);
+  /// After a unit was placed: ends the drag, and takes the icon out when no unit is left.
+  void countTakeFun(const CountedItem& c);
+  /// The family of each counted item, called by name.
+  void EggCountFun1();
+  void EggCountFun2();
+  void EggTakeFun();
+  void FlowerCountFun1();
+  void FlowerCountFun2();
+  void FlowerTakeFun();
+  void GrapesCountFun1();
+  void GrapesCountFun2();
+  void GrapesTakeFun();
+  void CarrotCountFun1();
+  void CarrotCountFun2();
+  void CarrotTakeFun();
+
   /// Registers the strip's fields with the script driver.
   void registerInventoryFields(FieldRegistry& root);
 
  private:
   Ads& ads();
+  /// Puts `called` in state `id` at full opacity for a new flight, input off.
+  void startFlight(Clip& called, int id);
+  /// Ends the drag of `called`: system pointer back, no more following, release handler detached.
+  void endDrag();
+  /// Places one unit of a counted item for a counted rule; false when no slot takes it.
+  bool placeCountedUnit(const DropRule& rule, const CountedItem& c);
+  /// Count badge of a counted item's icon shows state `state` and the count.
+  void showCount(const CountedItem& c, int state);
+
+  TaskHandle flight_;       // the running stage of the take animation
+  bool unitCarried_ = false;  // the press took a unit of a counted item off its count
 };
 
 }  // namespace bg

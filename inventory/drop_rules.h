@@ -1,0 +1,89 @@
+#pragma once
+// The drop rules: one ordered table of every use of an item, read by one matcher. A rule names the item,
+// where it may be dropped (a scene's open close-up, or the examine panel in one of its states), the labels
+// its clips must be at, the state-store conditions, what it writes and the reaction it starts.
+#include <array>
+#include <span>
+
+#include "state/flag_array.h"
+
+namespace bg {
+
+class Ads;
+class Clip;
+
+/// A condition on the state store: a flag-array element holding "true" or "false" (compared as text), or
+/// a Boolean holding a value. An empty test (neither set) always holds.
+struct StoreTest {
+  FlagArray* flags = nullptr;
+  int index = 0;
+  bool* boolean = nullptr;
+  bool want = false;
+
+  bool empty() const { return !flags && !boolean; }
+  bool holds() const;
+};
+
+/// A write to the state store: a flag-array element set to "true", a Boolean or an integer set.
+struct StoreWrite {
+  FlagArray* flags = nullptr;
+  int index = 0;
+  bool* boolean = nullptr;
+  bool boolValue = false;
+  int* number = nullptr;
+  int numberValue = 0;
+
+  void apply() const;
+};
+
+/// A clip below the close-up (or the panel) that must be at a label, or must not be at it. An empty path
+/// names the close-up itself; a null label marks an unused entry.
+struct LabelTest {
+  const char* path = "";
+  const char* label = nullptr;
+  bool at = true;
+};
+
+/// What a firing rule starts on its reaction clip.
+enum class Reaction {
+  PlayFrom,  // jump to the label and play on
+  StopAt,    // jump to the label and stay there
+  Show,      // make the clip visible
+  Counted,   // place one unit of the counted item in the next free slot of the clip
+};
+
+/// One row of the table.
+struct DropRule {
+  int row = 0;         // its number in the table, 1..48
+  int item = 0;        // the item dropped
+  int screen = 0;      // the scene's screen; 0 for a rule of the examine panel
+  int closeUp = 0;     // k of the open close-up `mv` k; 0 for a rule of the examine panel
+  int panelState = 0;  // the panel's state for a panel rule; 0 for a scene rule
+  std::array<LabelTest, 4> labels{};
+  std::array<StoreTest, 2> needs{};
+  std::array<StoreWrite, 4> sets{};
+  const char* hit = "";        // the drop target `mchit1` below the close-up or the panel
+  Reaction reaction = Reaction::PlayFrom;
+  const char* clip = "";       // the reaction clip below the close-up or the panel ("" the close-up itself)
+  const char* label = "";      // PlayFrom / StopAt: the label
+  bool pieceCheck = false;     // a piece of the Farm lock: `Piece_Fun` runs 100 ms later
+
+  bool panelRule() const { return panelState != 0; }
+};
+
+/// The table, in the order the rules are tried.
+std::span<const DropRule> dropRules();
+
+/// Whether every condition of `rule` holds for a release of the carried item `item` now.
+bool dropRuleHolds(const DropRule& rule, Ads& ads, int item);
+
+/// The first rule that holds for a release of `item` now, or nullptr (a miss).
+const DropRule* findDropRule(Ads& ads, int item);
+
+/// The clip the rule's paths start from: the open close-up `MClip`, or the examine panel.
+Clip* dropRuleBase(const DropRule& rule, Ads& ads);
+
+/// The clip at dot path `path` below `base`; the empty path is `base` itself.
+Clip* ruleClip(Clip* base, const char* path);
+
+}  // namespace bg

@@ -1,0 +1,156 @@
+// Dragging an item from the strip and dropping it: the press on an icon starts the drag (or opens the
+// examine panel), the release is judged by the drop rules; a hit consumes the item and starts its
+// reaction, a miss glides the picture back to where it was picked up.
+#include <cmath>
+
+#include "app/ads.h"
+#include "inventory/counted_items.h"
+#include "inventory/drop_rules.h"
+#include "state/my_var.h"
+
+namespace bg {
+
+namespace {
+
+constexpr int kIconNormal = 1, kIconCarried = 2;
+constexpr const char* kFarmLockPlays = "a3";  // the Farm lock's label once both pieces are fitted
+constexpr int kPiece1 = 1, kPiece2 = 2;
+
+// The item id of an icon from its name: the digits after "md"; 0 when the name is not an icon's.
+int iconItem(const Clip& icon) {
+  const std::string& n = icon.name();
+  constexpr size_t kPrefix = 2;
+  if (n.size() <= kPrefix || n.compare(0, kPrefix, "md") != 0) return 0;
+  int id = 0;
+  for (size_t i = kPrefix; i < n.size(); ++i) {
+    if (n[i] < '0' || n[i] > '9') return 0;
+    id = id * 10 + (n[i] - '0');
+    if (id > InventoryStrip::kItemCount) return 0;
+  }
+  return id;
+}
+
+}  // namespace
+
+void InventoryStrip::pannalscontentclicks(const PointerEvent& e) {
+  Ads& a = ads();
+  a.playSound("Button");
+  if (coomonboo) return;
+  Clip* ic = e.currentTarget;
+  Clip* called = calledClip();
+  int id = ic ? iconItem(*ic) : 0;
+  if (!id || !called) return;
+  coomonboo = true;
+  a.ans = id;
+  anothermov = ic->ref();
+  dummymovieclip = called->ref();
+  calledId = id;
+  called->gotoAndStop(id);
+  valx = int(std::lround(e.pos.x));
+  valy = int(std::lround(e.pos.y));
+  if (openExaminePanel(id, *ic)) return;
+
+  unitCarried_ = false;
+  if (const CountedItem* c = countedItem(id)) {
+    if (*c->count >= 1) {
+      countFun1(*c);
+      unitCarried_ = true;
+      ic->gotoAndStop(*c->count <= 0 ? kIconCarried : kIconNormal);
+    }
+  } else {
+    ic->gotoAndStop(kIconCarried);
+  }
+  Stage& st = a.stage();
+  st.setPointerVisible(false);
+  called->setAlpha(1);
+  st.startDrag(*called);
+  st.on(PointerKind::Release, kDropRelease, [this](const PointerEvent& ev) { hitfunscheck(ev); });
+}
+
+void InventoryStrip::hitfunscheck(const PointerEvent&) {
+  if (abcdefgh) return;
+  Ads& a = ads();
+  if (const DropRule* rule = findDropRule(a, calledId)) {
+    fireDropRule(*rule);
+    return;
+  }
+  // A counted unit comes back to its count only if the press took one off.
+  if (const CountedItem* c = countedItem(calledId); c && unitCarried_ && *c->count >= 0) countFun2(*c);
+  unitCarried_ = false;
+  allhidefun();
+  abcdefgh = true;
+  a.host().scheduler().after(kGuardMs, [this] { boolabcdstru(); }, a.ref());
+}
+
+void InventoryStrip::fireDropRule(const DropRule& rule) {
+  Ads& a = ads();
+  if (rule.reaction == Reaction::Counted) {
+    if (const CountedItem* c = countedItem(rule.item)) placeCountedUnit(rule, *c);
+    return;
+  }
+  Clip* target = ruleClip(dropRuleBase(rule, a), rule.clip);
+  for (const StoreWrite& w : rule.sets) w.apply();
+  coomonremo();
+  abcdefgh = true;
+  if (target) {
+    switch (rule.reaction) {
+      case Reaction::PlayFrom: target->gotoAndPlay(rule.label); break;
+      case Reaction::StopAt: target->gotoAndStop(rule.label); break;
+      case Reaction::Show: target->setVisible(true); break;
+      case Reaction::Counted: break;
+    }
+  }
+  Scheduler& sched = a.host().scheduler();
+  sched.after(kGuardMs, [this] { boolabcdstru(); }, a.ref());
+  if (rule.pieceCheck) sched.after(kGuardMs, [this] { Piece_Fun(); }, a.ref());
+}
+
+void InventoryStrip::endDrag() {
+  Stage& st = ads().stage();
+  st.setPointerVisible(true);
+  st.stopDrag();
+  st.off(PointerKind::Release, kDropRelease);
+}
+
+void InventoryStrip::coomonremo() {
+  ads().playSound("Button");
+  endDrag();
+  if (Clip* called = calledClip()) called->setX(kParkAfterDropX);
+  Clip* ic = anothermov.get();
+  if (ic) ic->gotoAndStop(kIconNormal);
+  coomonboo = false;
+  unitCarried_ = false;
+  removeFromArray(calledId);
+  if (ic) ic->setX(kUsedIconX);
+}
+
+void InventoryStrip::allhidefun() {
+  Ads& a = ads();
+  a.DisabledFunc();
+  endDrag();
+  Clip* called = calledClip();
+  if (called)
+    a.host().scheduler().tween(*called, {.x = double(valx), .y = double(valy)}, kFlyBackMs, Ease::SineIn,
+                               [this] { showobjects(); });
+  coomonboo = false;
+  if (!called) showobjects();
+}
+
+void InventoryStrip::showobjects() {
+  ads().EnabledFunc();
+  if (Clip* ic = anothermov.get()) ic->gotoAndStop(kIconNormal);
+  if (Clip* called = calledClip()) called->setX(kParkAfterDropX);
+  for (int k = 1; k <= kItemCount; ++k)
+    if (Clip* i = icon(k)) i->setVisible(true);
+}
+
+void InventoryStrip::boolabcdstru() { abcdefgh = false; }
+
+void InventoryStrip::Piece_Fun() {
+  if (!isFlagSet(MyVar::PieceHitArr, kPiece1) || !isFlagSet(MyVar::PieceHitArr, kPiece2)) return;
+  MyVar::Pieces_hitted = true;
+  Clip* mv = ads().MClip.get();
+  if (Clip* view = mv ? mv->child("box1") : nullptr) view->gotoAndPlay(kFarmLockPlays);
+}
+
+}  // namespace bg

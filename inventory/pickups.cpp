@@ -1,0 +1,228 @@
+#include "inventory/pickups.h"
+
+#include <array>
+#include <span>
+#include <string>
+
+#include "app/ads.h"
+#include "inventory/reaction_clip.h"
+#include "platform/clip/assets.h"
+#include "state/my_var.h"
+
+namespace bg {
+
+bool StoreMark::isSet() const {
+  if (flags) return isFlagSet(*flags, index);
+  if (number) return *number == 1;
+  return boolean && *boolean;
+}
+
+void StoreMark::set() const {
+  if (flags) setFlag(*flags, index);
+  if (number) *number = 1;
+  if (boolean) *boolean = true;
+}
+
+void offerPickup(Clip& owner, const PickupDef& def, std::function<void()> afterMarks) {
+  Clip* pickup = owner.child(def.child);
+  if (!pickup) return;
+  Clip* companion = def.companion ? owner.child(def.companion) : nullptr;
+  if (def.taken.isSet()) {
+    pickup->setVisible(false);
+    if (companion) companion->setVisible(false);
+    return;
+  }
+  const std::string handler = std::string(def.child) + "fun";
+  pickup->setButtonMode(true);
+  pickup->on(PointerKind::Click, handler, [&owner, def, handler, after = std::move(afterMarks)](const PointerEvent&) {
+    def.taken.set();
+    def.also.set();
+    if (after) after();
+    if (Clip* p = owner.child(def.child)) {
+      p->off(PointerKind::Click, handler);
+      p->setButtonMode(false);
+      p->setVisible(false);
+    }
+    if (Clip* c = def.companion ? owner.child(def.companion) : nullptr) c->setVisible(false);
+    if (Ads* a = rootAds(owner)) a->subtakeInv(def.item);
+    if (def.stopAt) owner.gotoAndStop(def.stopAt);
+  });
+}
+
+namespace {
+
+using M = StoreMark;
+using V = MyVar;
+
+// ---------------------------------------------------------------- pickups lying in a scene or a zoomed view
+
+// A clip whose first state offers the pickups lying in it; with `retire` set, the close-up of that number
+// retires once every one of them is taken.
+struct PickupSet {
+  const char* code;
+  std::array<PickupDef, 4> pickups;
+  int retire = 0;
+};
+
+const PickupSet kPickupSets[] = {
+    // Scene containers: the script runs on entering the screen.
+    {"Symbol97_35", {{{"trowel1", 1, M::flag(V::TrowelTakeArr, 1)}}}},
+    {"Symbol100_232", {{{"driller1", 16, M::num(V::driller1Num)}}}},
+    {"Symbol102_324",
+     {{{"kettle1", 9, M::flag(V::KettleTakeArr, 1)},
+       {"bowl1", 13, M::flag(V::BowlTakeArr, 1)},
+       {"ricestraw", 19, M::num(V::ricestrawNum)}}}},
+    {"Symbol86_357", {{{"lens", 5, M::num(V::lensNum)}, {"cup", 6, M::num(V::cupNum)}}}},
+    // Zoomed views of close-ups that give items without reacting: the script runs on each opening.
+    {"Symbol50_339", {{{"apple1", 11, M::num(V::apple1Num), M::flag(V::FrmArr, 28), "ap1"}}}},
+    {"Symbol58_405", {{{"book1", 7, M::num(V::book1Num), M::flag(V::FrmArr, 31)}}}},
+    {"Symbol62_295",
+     {{{"milkcan1", 20, M::flag(V::MilkcanTakeArr, 1)},
+       {"axe2", 21, M::flag(V::AxeTakeArr, 2), {}, "ax2"},
+       {"bowl3", 22, M::flag(V::BowlTakeArr, 3)},
+       {"steelhammer", 23, M::num(V::steelhammerNum)}}},
+     13},
+};
+
+class PickupHolder final : public Clip {
+ public:
+  PickupHolder(const ClipClass& cls, Stage& stage, const PickupSet& set) : Clip(cls, stage), set_(&set) {
+    addFrameScript(1, [this] { first(); });
+  }
+
+ private:
+  void first() {
+    stop();
+    for (const PickupDef& p : set_->pickups) {
+      if (!*p.child) continue;
+      offerPickup(*this, p, [this] { retireWhenEmpty(); });
+    }
+  }
+  void retireWhenEmpty() {
+    if (!set_->retire) return;
+    for (const PickupDef& p : set_->pickups)
+      if (*p.child && !p.taken.isSet()) return;
+    setFlag(MyVar::FrmArr, set_->retire);
+  }
+
+  const PickupSet* set_;
+};
+
+// ---------------------------------------------------------------- close-ups: the object as seen in the scene
+
+enum class BoxShow { Keep, Show, Hide };
+
+// A child of the close-up (dot path) hidden once its item is taken.
+struct HideWhenTaken {
+  const char* path = nullptr;
+  StoreMark taken;
+};
+
+// One case of a close-up's scene look: when `when` is set (an empty mark always holds), `box` shows
+// `boxState` (0 leaves it) and `show`, and each listed child is hidden once taken.
+struct LookCase {
+  StoreMark when;
+  int boxState = 0;
+  BoxShow show = BoxShow::Keep;
+  std::array<HideWhenTaken, 4> hides{};
+};
+
+// A close-up clip: its state 1 rebuilds the scene look from the first case that holds; state 2 only stops.
+struct CloseUpLook {
+  const char* code;
+  std::array<LookCase, 2> cases;
+  int caseCount;
+};
+
+const CloseUpLook kCloseUpLooks[] = {
+    {"Symbol94_57",
+     {{{M::on(V::sword_hitted), 3, BoxShow::Keep, {{{"box.bowl2", M::flag(V::BowlTakeArr, 2)}}}},
+       {M::flag(V::BowlHitArr, 1), 2}}},
+     2},
+    {"Symbol16_246", {{{M::on(V::lock1_hitted), 2}}}, 1},
+    {"Symbol22_249",
+     {{{M::flag(V::BowlHitArr, 2),
+        2,
+        BoxShow::Keep,
+        {{{"box.egg1", M::flag(V::EggTakeArr, 1)},
+          {"box.egg2", M::flag(V::EggTakeArr, 2)},
+          {"box.egg3", M::flag(V::EggTakeArr, 3)}}}}}},
+     1},
+    {"Symbol25_237",
+     {{{M::flag(V::TrowelHitArr, 1), 0, BoxShow::Show, {{{"box.hammer", M::num(V::hammerNum)}}}},
+       {{}, 0, BoxShow::Hide}}},
+     2},
+    {"Symbol35_267",
+     {{{M::flag(V::MilkcanHitArr, 1), 3, BoxShow::Keep, {{{"box.milkcan2", M::flag(V::MilkcanTakeArr, 2)}}}},
+       {M::on(V::ricestraw_hitted), 2}}},
+     2},
+    {"Symbol29_320",
+     {{{M::flag(V::AxeHitArr, 1), 3},
+       {M::flag(V::HammerHitArr, 5), 2, BoxShow::Keep, {{{"box.axe1", M::flag(V::AxeTakeArr, 1)}}}}}},
+     2},
+    {"Symbol78_299", {{{M::flag(V::ScissorsHitArr, 1), 0, BoxShow::Hide}}}, 1},
+    {"Sf_302",
+     {{{M::flag(V::ScissorsHitArr, 2),
+        2,
+        BoxShow::Keep,
+        {{{"box.grape1", M::flag(V::GrapesTakeArr, 1)}, {"box.grape2", M::flag(V::GrapesTakeArr, 2)}}}}}},
+     1},
+    {"Symbol59_381", {{{M::on(V::steelhammer_hitted), 2}}}, 1},
+    {"Symbol87_425",
+     {{{M::on(V::magnet_hitted), 3, BoxShow::Keep, {{{"box.fork1", M::num(V::fork1Num)}}}},
+       {M::on(V::driller1_hitted), 2}}},
+     2},
+    {"Symbol49_337", {{{{}, 0, BoxShow::Keep, {{{"apple1", M::num(V::apple1Num)}}}}}}, 1},
+    {"Symbol57_403", {{{{}, 0, BoxShow::Keep, {{{"book1", M::num(V::book1Num)}}}}}}, 1},
+    {"Symbol61_290",
+     {{{{},
+        0,
+        BoxShow::Keep,
+        {{{"milkcan1", M::flag(V::MilkcanTakeArr, 1)},
+          {"axe2", M::flag(V::AxeTakeArr, 2)},
+          {"bowl3", M::flag(V::BowlTakeArr, 3)},
+          {"steelhammer", M::num(V::steelhammerNum)}}}}}},
+     1},
+};
+
+class CloseUpClip final : public Clip {
+ public:
+  CloseUpClip(const ClipClass& cls, Stage& stage, const CloseUpLook& look) : Clip(cls, stage), look_(&look) {
+    addFrameScript(1, [this] { sceneLook(); });
+    addFrameScript(2, [this] { stop(); });
+  }
+
+ private:
+  void sceneLook() {
+    stop();
+    for (const LookCase& c : std::span(look_->cases).first(size_t(look_->caseCount))) {
+      if (!c.when.empty() && !c.when.isSet()) continue;
+      apply(c);
+      return;
+    }
+  }
+  void apply(const LookCase& c) {
+    if (Clip* box = child("box")) {
+      if (c.boxState) box->gotoAndStop(c.boxState);
+      if (c.show != BoxShow::Keep) box->setVisible(c.show == BoxShow::Show);
+    }
+    for (const HideWhenTaken& h : c.hides)
+      if (h.path && h.taken.isSet())
+        if (Clip* hidden = find(h.path)) hidden->setVisible(false);
+  }
+
+  const CloseUpLook* look_;
+};
+
+}  // namespace
+
+void registerPickupClasses(CodeClasses& code) {
+  for (const PickupSet& set : kPickupSets)
+    code.add(set.code, [&set](const ClipClass& cls, Stage& stage) { return std::make_unique<PickupHolder>(cls, stage, set); });
+  for (const CloseUpLook& look : kCloseUpLooks)
+    code.add(look.code,
+             [&look](const ClipClass& cls, Stage& stage) { return std::make_unique<CloseUpClip>(cls, stage, look); });
+  registerReactionClasses(code);
+}
+
+}  // namespace bg
