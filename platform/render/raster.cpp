@@ -1,5 +1,8 @@
 #include "platform/render/raster.h"
 
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -60,6 +63,88 @@ bool svgSize(const std::vector<uint8_t>& bytes, double* w, double* h) {
   return pixelLength(attribute(tag, "width"), w) && pixelLength(attribute(tag, "height"), h);
 }
 
+namespace {
+
+// SVG goes through librsvg and cairo: several times faster than SDL_image's rasteriser on our art, which
+// keeps the first frame of a screen short. Cairo's pixels are premultiplied native-endian ARGB; they are
+// turned into straight-alpha RGBA32 for the textures and masks.
+SurfacePtr rasteriseSvg(const std::vector<uint8_t>& bytes, double scale, std::string* error) {
+  GError* err = nullptr;
+  RsvgHandle* handle = rsvg_handle_new_from_data(bytes.data(), gsize(bytes.size()), &err);
+  // librsvg's messages may span lines; a reason is one line.
+  auto oneLine = [](std::string m) {
+    for (char& c : m)
+      if (c == '\n' || c == '\r') c = ' ';
+    while (!m.empty() && m.back() == ' ') m.pop_back();
+    return m;
+  };
+  if (!handle) {
+    *error = oneLine(std::string("cannot decode the picture: ") + (err ? err->message : "not an SVG"));
+    if (err) g_error_free(err);
+    return nullptr;
+  }
+  double w = 0, h = 0;
+  if (!svgSize(bytes, &w, &h) && !rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h)) {
+    g_object_unref(handle);
+    *error = "the picture has no size in pixels";
+    return nullptr;
+  }
+  if (w > kMaxPictureSide || h > kMaxPictureSide) {
+    g_object_unref(handle);
+    *error = "the picture is larger than " + std::to_string(kMaxPictureSide) + " pixels";
+    return nullptr;
+  }
+  if (!(w > 0 && h > 0)) {
+    g_object_unref(handle);
+    *error = "the picture has no pixels";
+    return nullptr;
+  }
+  if (scale <= 0) scale = 1;
+  scale = std::min({scale, kMaxPictureSide / w, kMaxPictureSide / h});
+  int pw = std::max(1, int(std::lround(w * scale)));
+  int ph = std::max(1, int(std::lround(h * scale)));
+  cairo_surface_t* cs = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+  cairo_t* cr = cairo_create(cs);
+  RsvgRectangle viewport{0, 0, double(pw), double(ph)};
+  bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &err);
+  cairo_destroy(cr);
+  g_object_unref(handle);
+  if (!drawn || cairo_surface_status(cs) != CAIRO_STATUS_SUCCESS) {
+    *error = oneLine(std::string("cannot draw the picture: ") + (err ? err->message : "cairo failed"));
+    if (err) g_error_free(err);
+    cairo_surface_destroy(cs);
+    return nullptr;
+  }
+  cairo_surface_flush(cs);
+  SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_RGBA32));
+  if (!out) {
+    cairo_surface_destroy(cs);
+    *error = SDL_GetError();
+    return nullptr;
+  }
+  const uint8_t* src = cairo_image_surface_get_data(cs);
+  int srcPitch = cairo_image_surface_get_stride(cs);
+  auto* dst = static_cast<uint8_t*>(out->pixels);
+  for (int y = 0; y < ph; ++y) {
+    const auto* in = reinterpret_cast<const uint32_t*>(src + size_t(y) * size_t(srcPitch));
+    uint8_t* o = dst + size_t(y) * size_t(out->pitch);
+    for (int x = 0; x < pw; ++x) {
+      uint32_t p = in[x];
+      uint32_t a = p >> 24;
+      uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      if (a != 0 && a != 0xFF) r = (r * 255 + a / 2) / a, g = (g * 255 + a / 2) / a, b = (b * 255 + a / 2) / a;
+      o[x * 4 + 0] = uint8_t(r);
+      o[x * 4 + 1] = uint8_t(g);
+      o[x * 4 + 2] = uint8_t(b);
+      o[x * 4 + 3] = uint8_t(a);
+    }
+  }
+  cairo_surface_destroy(cs);
+  return out;
+}
+
+}  // namespace
+
 SurfacePtr rasterise(const std::vector<uint8_t>& bytes, bool svg, double scale, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
@@ -71,30 +156,10 @@ SurfacePtr rasterise(const std::vector<uint8_t>& bytes, bool svg, double scale, 
   if (!rw) return fail(SDL_GetError());
   SurfacePtr raw;
   if (svg) {
-    int width = 0;
-    double w = 0, h = 0;
-    // Scaling by width alone keeps the aspect; the height follows from it.
-    if (svgSize(bytes, &w, &h)) {
-      if (w > kMaxPictureSide || h > kMaxPictureSide) {
-        SDL_RWclose(rw);
-        return fail("the picture is larger than " + std::to_string(kMaxPictureSide) + " pixels");
-      }
-      scale = std::min({scale, kMaxPictureSide / w, kMaxPictureSide / h});
-      if (scale > 0) width = std::max(1, int(std::lround(w * scale)));
-    }
-    raw.reset(IMG_LoadSizedSVG_RW(rw, width, 0));
     SDL_RWclose(rw);
-    // Unknown units: rasterise at the picture's own size, then scale by size again.
-    if (raw && scale > 0 && width == 0 && raw->w > 0 && raw->h > 0) {
-      scale = std::min({scale, double(kMaxPictureSide) / raw->w, double(kMaxPictureSide) / raw->h});
-      int sw = std::max(1, int(std::lround(raw->w * scale)));
-      if (sw != raw->w) {
-        SDL_RWops* again = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-        if (!again) return fail(SDL_GetError());
-        raw.reset(IMG_LoadSizedSVG_RW(again, sw, 0));
-        SDL_RWclose(again);
-      }
-    }
+    std::string why;
+    raw = rasteriseSvg(bytes, scale, &why);
+    if (!raw) return fail(why);
   } else {
     raw.reset(IMG_Load_RW(rw, 1));
   }
