@@ -34,9 +34,8 @@ Ads::Ads(const ClipClass& cls, Stage& stage, Host& host) : Clip(cls, stage), hos
   AdColonyExample();
 
   // Activation, deactivation and keys are handled on every processor, not only on "ARM" ones: elsewhere
-  // progress would never be saved and Continue never offered. The query stays for the record.
-  lifecycleHandled_ = true;
-  (void)host.architecture();
+  // progress would never be saved and Continue never offered. The architecture is still asked for.
+  cpuArchitecture = std::string(host.architecture());
 }
 
 void Ads::readAdFree() {
@@ -55,6 +54,7 @@ void Ads::registerFields(FieldRegistry& root) {
   root.bind("gameStatus", gameStatus);
   root.bind("timedeactive", timedeactive);
   root.bind("adFree", adFree);
+  root.bind("cpuArchitecture", cpuArchitecture);
   registerClockFields(root);
   registerInventoryFields(root);
   registerPacingFields(root);

@@ -82,8 +82,8 @@ class Ads final : public Clip,
   void onResume();
   /// Key presses: the back key is left to the platform, whose deactivation saves.
   void handleKeys() {}
-  /// Whether lifecycle events are handled; every processor here (see the constructor).
-  bool lifecycleHandled() const { return lifecycleHandled_; }
+  /// The processor architecture the platform reports ("ARM", "x86", ...).
+  std::string cpuArchitecture;
 
  private:
   using SetupStep = void (*)(Ads&);
@@ -108,7 +108,6 @@ class Ads final : public Clip,
 
   Host* host_;
   std::unique_ptr<KeyValueStore> adFreeStore_;
-  bool lifecycleHandled_ = true;
 };
 
 }  // namespace bg
