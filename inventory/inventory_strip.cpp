@@ -93,8 +93,6 @@ void InventoryStrip::inventrys() {
       btn->setButtonMode(true);
       btn->on(PointerKind::Press, kPanelClose, [this](const PointerEvent& e) { btncloserfuns(e); });
     }
-  // The carried picture is never a target: presses and the hand cursor reach what lies beneath it.
-  if (Clip* called = calledClip()) called->setInput(false);
 }
 
 void InventoryStrip::allremovedfuns() {

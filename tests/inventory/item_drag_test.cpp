@@ -1,0 +1,188 @@
+// Dragging from the strip: the drag start, a used item leaving the strip, the fly-back of a miss, the
+// release guard, the lowest free hammer peg, and the end of the game taking the handlers away.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "tests/inventory/inventory_world.h"
+
+namespace bg::test {
+namespace {
+
+constexpr Point kNowhere{650, 450};
+
+Point targetOf(InventoryWorld& w, const std::string& path) {
+  return InventoryWorld::centre(*w.ads().MClip.get()->find(path));
+}
+
+bool inputOn(InventoryWorld& w) { return w.ads().mouseChildren(); }
+
+TEST(ItemDrag, APressPicksTheItemUpAndASecondPressWhileCarryingOnlyClicks) {
+  InventoryWorld w;
+  ASSERT_EQ(w.status(), 0) << w.output();
+  w.hold({3, 1});
+  int sounds = w.sounds();
+  ASSERT_TRUE(w.press(1));
+  Ads& a = w.ads();
+  Point at = InventoryWorld::centre(w.icon(1));
+  EXPECT_TRUE(a.coomonboo);
+  EXPECT_EQ(a.ans, 1);
+  EXPECT_EQ(a.calledId, 1);
+  EXPECT_EQ(a.anothermov.get(), &w.icon(1));
+  EXPECT_EQ(a.valx, std::lround(at.x));
+  EXPECT_EQ(a.valy, std::lround(at.y));
+  EXPECT_EQ(w.icon(1).currentFrame(), 2);
+  EXPECT_EQ(w.called().currentFrame(), 1);
+  EXPECT_EQ(w.called().alpha(), 1);
+  EXPECT_FALSE(w.stage().pointerVisible());
+  EXPECT_TRUE(w.stage().hasListener(PointerKind::Release, InventoryStrip::kDropRelease));
+  EXPECT_EQ(sounds + 1, w.sounds());
+
+  w.stage().pointerMove({300, 200});  // the picture's origin rides on the pointer
+  EXPECT_EQ(w.called().x(), 300);
+  EXPECT_EQ(w.called().y(), 200);
+
+  // The carried picture covers the pointer, so only a handler call can reach another icon now.
+  a.pannalscontentclicks({PointerKind::Press, InventoryWorld::centre(w.icon(3)), &w.icon(3), &w.icon(3)});
+  EXPECT_EQ(sounds + 2, w.sounds());
+  EXPECT_EQ(a.calledId, 1);
+  EXPECT_EQ(a.anothermov.get(), &w.icon(1));
+  EXPECT_EQ(w.icon(3).currentFrame(), 1);
+}
+
+TEST(ItemDrag, AUsedItemLeavesTheStripAndTheOthersCloseTheGap) {
+  InventoryWorld w;
+  ASSERT_EQ(w.status(), 0) << w.output();
+  w.enter("f1");
+  w.open(9);
+  w.hold({5, 1, 9});
+  ASSERT_TRUE(w.drop(1, targetOf(w, "box1.mchit1")));
+  EXPECT_EQ(w.ads().array, (std::vector<int>{5, 9}));
+  Clip* nn1 = w.find("pannals.content.nn1");
+  EXPECT_EQ(w.icon(9).x(), nn1->x());
+  EXPECT_EQ(w.icon(9).y(), nn1->y());
+  EXPECT_EQ(w.icon(1).currentFrame(), 1);
+  EXPECT_EQ(w.called().x(), InventoryStrip::kParkAfterDropX);
+  EXPECT_EQ(w.stage().dragging(), nullptr);
+  EXPECT_FALSE(w.stage().hasListener(PointerKind::Release, InventoryStrip::kDropRelease));
+
+  // The use is recorded once: the same drop again is a miss.
+  w.settle();
+  w.ads().MClip.get()->find("box1")->gotoAndStop("a1");
+  w.hold({1});
+  ASSERT_TRUE(w.drop(1, targetOf(w, "box1.mchit1")));
+  w.settle();
+  EXPECT_EQ(w.ads().array, (std::vector<int>{1}));
+}
+
+TEST(ItemDrag, AMissGlidesBackSpeedingUpWithInputBlockedThenRestoresTheStrip) {
+  InventoryWorld w;
+  ASSERT_EQ(w.status(), 0) << w.output();
+  w.hold({3, 9});
+  w.icon(9).setVisible(false);
+  ASSERT_TRUE(w.press(3));
+  Point from = InventoryWorld::centre(w.icon(3));
+  w.release(kNowhere);
+  Ads& a = w.ads();
+  EXPECT_FALSE(inputOn(w));
+  EXPECT_TRUE(w.stage().pointerVisible());
+  EXPECT_EQ(w.stage().dragging(), nullptr);
+  EXPECT_FALSE(w.stage().hasListener(PointerKind::Release, InventoryStrip::kDropRelease));
+  EXPECT_FALSE(a.coomonboo);
+  EXPECT_TRUE(a.abcdefgh);
+
+  w.wait(InventoryStrip::kFlyBackMs / 2);  // sine in: less than half the way at half the time
+  double covered = (kNowhere.x - w.called().x()) / (kNowhere.x - std::lround(from.x));
+  EXPECT_GT(covered, 0.1);
+  EXPECT_LT(covered, 0.5);
+  EXPECT_EQ(w.icon(3).currentFrame(), 2);
+  w.wait(InventoryStrip::kFlyBackMs / 2);
+  EXPECT_TRUE(inputOn(w));
+  EXPECT_EQ(w.icon(3).currentFrame(), 1);
+  EXPECT_TRUE(w.icon(9).visible());
+  EXPECT_EQ(w.called().x(), InventoryStrip::kParkAfterDropX);
+  EXPECT_EQ(a.array, (std::vector<int>{3, 9}));
+}
+
+TEST(ItemDrag, AReleaseWithinTheGuardTimeIsIgnoredAndTheDragGoesOn) {
+  InventoryWorld w;
+  ASSERT_EQ(w.status(), 0) << w.output();
+  w.enter("f1");
+  w.open(9);
+  w.hold({1, 3});
+  ASSERT_TRUE(w.drop(1, targetOf(w, "box1.mchit1")));  // a handled release
+  w.wait(InventoryStrip::kGuardMs - 1);
+  ASSERT_TRUE(w.press(3));
+  w.release(kNowhere);
+  EXPECT_EQ(w.stage().dragging(), &w.called());
+  EXPECT_TRUE(w.ads().coomonboo);
+  EXPECT_FALSE(w.stage().pointerVisible());
+  w.stage().pointerMove({200, 220});
+  EXPECT_EQ(w.called().x(), 200);
+
+  w.wait(1);
+  w.release(kNowhere);
+  EXPECT_EQ(w.stage().dragging(), nullptr);
+  EXPECT_FALSE(w.ads().coomonboo);
+}
+
+TEST(ItemDrag, TheHammerTakesTheLowestFreePegItOverlaps) {
+  InventoryWorld w;
+  ASSERT_EQ(w.status(), 0) << w.output();
+  for (int firstFree : {1, 2}) {
+    SCOPED_TRACE(firstFree);
+    w.settle();
+    MyVar::reset_fun();
+    w.enter("f3");
+    w.open(26);
+    if (firstFree == 2) {
+      setFlag(MyVar::HammerHitArr, 1);
+      w.ads().MClip.get()->find("hammer1")->gotoAndStop("a3");
+    }
+    w.hold({2});
+    Point p1 = targetOf(w, "hammer1.mchit1"), p2 = targetOf(w, "hammer2.mchit1");
+    ASSERT_TRUE(w.drop(2, {(p1.x + p2.x) / 2, p1.y}));
+    EXPECT_TRUE(isFlagSet(MyVar::HammerHitArr, firstFree));
+    EXPECT_FALSE(isFlagSet(MyVar::HammerHitArr, firstFree + 1));  // the other peg it overlapped stays free
+    EXPECT_EQ(w.ads().MClip.get()->find("hammer" + std::to_string(firstFree))->currentLabel(), "a2");
+  }
+}
+
+TEST(ItemDrag, ThePiecesPlayTheFarmLockOnceBothAreFittedInEitherOrder) {
+  InventoryWorld w;
+  ASSERT_EQ(w.status(), 0) << w.output();
+  w.enter("f4");
+  Clip& mv = w.open(32);
+  Clip& lock = *mv.find("box1");
+  lock.gotoAndStop("a2");
+  w.hold({37, 36});
+  ASSERT_TRUE(w.drop(37, targetOf(w, "box1.mchit1")));
+  EXPECT_TRUE(lock.child("piece2")->visible());
+  w.wait(InventoryStrip::kGuardMs);
+  EXPECT_FALSE(MyVar::Pieces_hitted);
+  EXPECT_EQ(lock.currentLabel(), "a2");
+
+  ASSERT_TRUE(w.drop(36, targetOf(w, "box1.mchit1")));
+  w.wait(InventoryStrip::kGuardMs - 1);
+  EXPECT_FALSE(MyVar::Pieces_hitted);
+  w.wait(1);
+  EXPECT_TRUE(MyVar::Pieces_hitted);
+  EXPECT_GE(lock.currentFrame(), lock.clipClass().stateOf("a3"));  // playing on from "a3"
+  EXPECT_TRUE(lock.isPlaying());
+}
+
+TEST(ItemDrag, TheEndOfTheGameTakesTheIconsAndTheReleaseHandlerAway) {
+  InventoryWorld w;
+  ASSERT_EQ(w.status(), 0) << w.output();
+  w.hold({3});
+  ASSERT_TRUE(w.press(3));
+  w.ads().allremovedfuns();
+  EXPECT_FALSE(w.stage().hasListener(PointerKind::Release, InventoryStrip::kDropRelease));
+  for (int k = 1; k <= InventoryStrip::kItemCount; ++k) {
+    EXPECT_FALSE(w.icon(k).buttonMode()) << k;
+    EXPECT_FALSE(w.icon(k).listeners().has(PointerKind::Press, InventoryStrip::kIconPress)) << k;
+  }
+}
+
+}  // namespace
+}  // namespace bg::test
