@@ -305,7 +305,6 @@ TEST(DropRules, EachRowFiresAndMissesWhenAnyOneOfItsConditionsFails) {
   InventoryWorld w;
   ASSERT_EQ(w.status(), 0) << w.output();
   for (const Row& r : kRows) {
-    if (getenv("ROWONLY") && std::stoi(getenv("ROWONLY")) != r.row) continue;
     SCOPED_TRACE("row " + std::to_string(r.row));
     RowDrop d(w, r);
     d.run(Break::None);
