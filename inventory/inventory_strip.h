@@ -120,6 +120,8 @@ class InventoryStrip {
   void CarrotCountFun2();
   void CarrotTakeFun();
 
+  /// Forgets any press, drag, guard or flight in progress (a new game starts).
+  void resetDragState();
   /// Registers the strip's fields with the script driver.
   void registerInventoryFields(FieldRegistry& root);
 

@@ -146,6 +146,17 @@ void InventoryStrip::showobjects() {
 
 void InventoryStrip::boolabcdstru() { abcdefgh = false; }
 
+void InventoryStrip::resetDragState() {
+  ads().host().scheduler().cancel(flight_);
+  coomonboo = false;
+  abcdefgh = false;
+  anothermov = {};
+  dummymovieclip = {};
+  calledId = 0;
+  valx = valy = 0;
+  unitCarried_ = false;
+}
+
 void InventoryStrip::Piece_Fun() {
   if (!isFlagSet(MyVar::PieceHitArr, kPiece1) || !isFlagSet(MyVar::PieceHitArr, kPiece2)) return;
   MyVar::Pieces_hitted = true;
