@@ -59,28 +59,42 @@ using V = MyVar;
 // A clip whose first state offers the pickups lying in it; with `retire` set, the close-up of that number
 // retires once every one of them is taken.
 struct PickupSet {
-  const char* code;
+  const char* assetClass;
   std::array<PickupDef, 4> pickups;
   int retire = 0;
 };
 
 const PickupSet kPickupSets[] = {
     // Scene containers: the script runs on entering the screen.
-    {"Symbol97_35", {{{"trowel1", 1, M::flag(V::TrowelTakeArr, 1)}}}},
-    {"Symbol100_232", {{{"driller1", 16, M::num(V::driller1Num)}}}},
-    {"Symbol102_324",
-     {{{"kettle1", 9, M::flag(V::KettleTakeArr, 1)},
-       {"bowl1", 13, M::flag(V::BowlTakeArr, 1)},
-       {"ricestraw", 19, M::num(V::ricestrawNum)}}}},
-    {"Symbol86_357", {{{"lens", 5, M::num(V::lensNum)}, {"cup", 6, M::num(V::cupNum)}}}},
+    {"Scene1",  // Symbol97_35, Clip1 in "main"
+     {{{.child = "trowel1", .item = 1, .taken = M::flag(V::TrowelTakeArr, 1)}}}},
+    {"Scene2",  // Symbol100_232, Clip2 in "f1"
+     {{{.child = "driller1", .item = 16, .taken = M::num(V::driller1Num)}}}},
+    {"Scene4",  // Symbol102_324, Clip4 in "f3"
+
+     {{{.child = "kettle1", .item = 9, .taken = M::flag(V::KettleTakeArr, 1)},
+       {.child = "bowl1", .item = 13, .taken = M::flag(V::BowlTakeArr, 1)},
+       {.child = "ricestraw", .item = 19, .taken = M::num(V::ricestrawNum)}}}},
+    {"Scene5",  // Symbol86_357, Clip5 in "f4"
+
+     {{{.child = "lens", .item = 5, .taken = M::num(V::lensNum)},
+       {.child = "cup", .item = 6, .taken = M::num(V::cupNum)}}}},
     // Zoomed views of close-ups that give items without reacting: the script runs on each opening.
-    {"Symbol50_339", {{{"apple1", 11, M::num(V::apple1Num), M::flag(V::FrmArr, 28), "ap1"}}}},
-    {"Symbol58_405", {{{"book1", 7, M::num(V::book1Num), M::flag(V::FrmArr, 31)}}}},
-    {"Symbol62_295",
-     {{{"milkcan1", 20, M::flag(V::MilkcanTakeArr, 1)},
-       {"axe2", 21, M::flag(V::AxeTakeArr, 2), {}, "ax2"},
-       {"bowl3", 22, M::flag(V::BowlTakeArr, 3)},
-       {"steelhammer", 23, M::num(V::steelhammerNum)}}},
+    {"View28",  // Symbol50_339, in mv28
+
+     {{{.child = "apple1",
+        .item = 11,
+        .taken = M::num(V::apple1Num),
+        .also = M::flag(V::FrmArr, 28),
+        .companion = "ap1"}}}},
+    {"View31",  // Symbol58_405, in mv31
+     {{{.child = "book1", .item = 7, .taken = M::num(V::book1Num), .also = M::flag(V::FrmArr, 31)}}}},
+    {"View13",  // Symbol62_295, in mv13
+
+     {{{.child = "milkcan1", .item = 20, .taken = M::flag(V::MilkcanTakeArr, 1)},
+       {.child = "axe2", .item = 21, .taken = M::flag(V::AxeTakeArr, 2), .companion = "ax2"},
+       {.child = "bowl3", .item = 22, .taken = M::flag(V::BowlTakeArr, 3)},
+       {.child = "steelhammer", .item = 23, .taken = M::num(V::steelhammerNum)}}},
      13},
 };
 
@@ -129,18 +143,22 @@ struct LookCase {
 
 // A close-up clip: its state 1 rebuilds the scene look from the first case that holds; state 2 only stops.
 struct CloseUpLook {
-  const char* code;
+  const char* assetClass;
   std::array<LookCase, 2> cases;
   int caseCount;
 };
 
 const CloseUpLook kCloseUpLooks[] = {
-    {"Symbol94_57",
+    {"CloseUp1",  // Symbol94_57
+
      {{{M::on(V::sword_hitted), 3, BoxShow::Keep, {{{"box.bowl2", M::flag(V::BowlTakeArr, 2)}}}},
        {M::flag(V::BowlHitArr, 1), 2}}},
      2},
-    {"Symbol16_246", {{{M::on(V::lock1_hitted), 2}}}, 1},
-    {"Symbol22_249",
+    {"CloseUp6",  // Symbol16_246
+     {{{M::on(V::lock1_hitted), 2}}},
+     1},
+    {"CloseUp8",  // Symbol22_249
+
      {{{M::flag(V::BowlHitArr, 2),
         2,
         BoxShow::Keep,
@@ -148,33 +166,47 @@ const CloseUpLook kCloseUpLooks[] = {
           {"box.egg2", M::flag(V::EggTakeArr, 2)},
           {"box.egg3", M::flag(V::EggTakeArr, 3)}}}}}},
      1},
-    {"Symbol25_237",
+    {"CloseUp9",  // Symbol25_237
+
      {{{M::flag(V::TrowelHitArr, 1), 0, BoxShow::Show, {{{"box.hammer", M::num(V::hammerNum)}}}},
        {{}, 0, BoxShow::Hide}}},
      2},
-    {"Symbol35_267",
+    {"CloseUp10",  // Symbol35_267
+
      {{{M::flag(V::MilkcanHitArr, 1), 3, BoxShow::Keep, {{{"box.milkcan2", M::flag(V::MilkcanTakeArr, 2)}}}},
        {M::on(V::ricestraw_hitted), 2}}},
      2},
-    {"Symbol29_320",
+    {"CloseUp17",  // Symbol29_320
+
      {{{M::flag(V::AxeHitArr, 1), 3},
        {M::flag(V::HammerHitArr, 5), 2, BoxShow::Keep, {{{"box.axe1", M::flag(V::AxeTakeArr, 1)}}}}}},
      2},
-    {"Symbol78_299", {{{M::flag(V::ScissorsHitArr, 1), 0, BoxShow::Hide}}}, 1},
-    {"Sf_302",
+    {"CloseUp18",  // Symbol78_299
+     {{{M::flag(V::ScissorsHitArr, 1), 0, BoxShow::Hide}}},
+     1},
+    {"CloseUp19",  // Sf_302
+
      {{{M::flag(V::ScissorsHitArr, 2),
         2,
         BoxShow::Keep,
         {{{"box.grape1", M::flag(V::GrapesTakeArr, 1)}, {"box.grape2", M::flag(V::GrapesTakeArr, 2)}}}}}},
      1},
-    {"Symbol59_381", {{{M::on(V::steelhammer_hitted), 2}}}, 1},
-    {"Symbol87_425",
+    {"CloseUp29",  // Symbol59_381
+     {{{M::on(V::steelhammer_hitted), 2}}},
+     1},
+    {"CloseUp34",  // Symbol87_425
+
      {{{M::on(V::magnet_hitted), 3, BoxShow::Keep, {{{"box.fork1", M::num(V::fork1Num)}}}},
        {M::on(V::driller1_hitted), 2}}},
      2},
-    {"Symbol49_337", {{{{}, 0, BoxShow::Keep, {{{"apple1", M::num(V::apple1Num)}}}}}}, 1},
-    {"Symbol57_403", {{{{}, 0, BoxShow::Keep, {{{"book1", M::num(V::book1Num)}}}}}}, 1},
-    {"Symbol61_290",
+    {"CloseUp28",  // Symbol49_337
+     {{{{}, 0, BoxShow::Keep, {{{"apple1", M::num(V::apple1Num)}}}}}},
+     1},
+    {"CloseUp31",  // Symbol57_403
+     {{{{}, 0, BoxShow::Keep, {{{"book1", M::num(V::book1Num)}}}}}},
+     1},
+    {"CloseUp13",  // Symbol61_290
+
      {{{{},
         0,
         BoxShow::Keep,
@@ -218,11 +250,13 @@ class CloseUpClip final : public Clip {
 
 void registerPickupClasses(CodeClasses& code) {
   for (const PickupSet& set : kPickupSets)
-    code.add(set.code, [&set](const ClipClass& cls, Stage& stage) { return std::make_unique<PickupHolder>(cls, stage, set); });
+    code.add(set.assetClass,
+             [&set](const ClipClass& cls, Stage& stage) { return std::make_unique<PickupHolder>(cls, stage, set); });
   for (const CloseUpLook& look : kCloseUpLooks)
-    code.add(look.code,
+    code.add(look.assetClass,
              [&look](const ClipClass& cls, Stage& stage) { return std::make_unique<CloseUpClip>(cls, stage, look); });
-  registerReactionClasses(code);
+  registerReactionViews(code);
+  registerMirrors(code);
 }
 
 }  // namespace bg

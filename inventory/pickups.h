@@ -33,8 +33,8 @@ struct StoreMark {
 struct PickupDef {
   const char* child = "";           // instance name below the owner
   int item = 0;                     // item id put into the strip
-  StoreMark taken;                  // set on the take; the pickup is hidden once it is set
-  StoreMark also;                   // set right after `taken` (a retired close-up), or empty
+  StoreMark taken{};                // set on the take; the pickup is hidden once it is set
+  StoreMark also{};                 // set right after `taken` (a retired close-up), or empty
   const char* companion = nullptr;  // a picture hidden together with the pickup, or nullptr
   const char* stopAt = nullptr;     // label the owner stops at after the take, or nullptr
 };
@@ -43,7 +43,8 @@ struct PickupDef {
 /// the take is recorded, before the item flies. A missing child is left alone.
 void offerPickup(Clip& owner, const PickupDef& def, std::function<void()> afterMarks = {});
 
-/// Registers the code classes of the scene containers, the close-ups, the reaction clips and the mirrors.
+/// Registers the code classes of the scene containers, the close-ups, the reaction clips and the mirrors,
+/// each under the name of the asset class it extends.
 void registerPickupClasses(CodeClasses& code);
 
 }  // namespace bg

@@ -24,7 +24,9 @@ class ReactionClip : public Clip {
   void rest(bool nextUseDone, const char* later);
 };
 
-/// Registers the reaction clips and the mirrors with `code`.
-void registerReactionClasses(CodeClasses& code);
+/// Registers the reaction clips (inner views, the pegs of mv26, the examined apple) with `code`.
+void registerReactionViews(CodeClasses& code);
+/// Registers the mirrors (scene pictures and inventory icons that copy a resting look) with `code`.
+void registerMirrors(CodeClasses& code);
 
 }  // namespace bg

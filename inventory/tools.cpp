@@ -9,8 +9,8 @@ namespace bg {
 
 namespace {
 
-constexpr int kHammer = 2, kLens = 5, kBook = 7, kKettle = 10, kApple = 11, kFork = 18, kBowl = 22,
-              kScissors = 27, kIconBox = 33;
+constexpr int kHammer = 2, kLens = 5, kBook = 7, kKettle = 10, kApple = 11, kFork = 18, kBowl = 22, kScissors = 27,
+              kIconBox = 33;
 
 // One tool used several times: its item, the flag array of its uses and its removal for good.
 struct Tool {
