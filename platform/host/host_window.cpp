@@ -71,6 +71,7 @@ int Host::runWindow(Game& game) {
     return 2;
   }
   renderer_->setLog(log_);
+  renderer_->setPartialRedraw(true);
   window_->arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   window_->hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   stage_->setCursorObserver([this] {

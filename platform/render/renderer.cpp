@@ -83,6 +83,9 @@ Renderer::~Renderer() {
 }
 
 void Renderer::dropCaches() {
+  if (frameTex_) SDL_DestroyTexture(frameTex_);
+  frameTex_ = nullptr;
+  fullNext_ = true;
   for (auto& [pic, e] : pictures_) {
     SDL_DestroyTexture(e.tex.tex);
     for (auto& g : e.glows) SDL_DestroyTexture(g.tex.tex);
@@ -125,10 +128,14 @@ void Renderer::render(Stage& stage) {
   stage_ = &stage;
   ++frame_;
 
-  SDL_SetRenderDrawColor(sdl_, uint8_t(clear_ >> 16), uint8_t(clear_ >> 8), uint8_t(clear_),
-                         SDL_ALPHA_OPAQUE);
-  SDL_RenderClear(sdl_);
-  drawClip(stage.top(), Affine{sx_, 0, 0, sy_, 0, 0}, 1);
+  if (!(partial_ && renderPartial(stage))) {
+    cull_ = {};
+    lastArea_ = double(w) * h;
+    SDL_SetRenderDrawColor(sdl_, uint8_t(clear_ >> 16), uint8_t(clear_ >> 8), uint8_t(clear_),
+                           SDL_ALPHA_OPAQUE);
+    SDL_RenderClear(sdl_);
+    drawClip(stage.top(), Affine{sx_, 0, 0, sy_, 0, 0}, 1);
+  }
   // Texts not drawn this frame are no longer shown (or show other words now).
   std::erase_if(texts_, [&](auto& kv) {
     if (kv.second.frame == frame_) return false;
@@ -158,6 +165,99 @@ bool Renderer::screenshot(const std::string& path, std::string* error) {
     out = read.get();
   }
   if (IMG_SavePNG(out, path.c_str()) != 0) return fail(IMG_GetError());
+  return true;
+}
+
+// ---------------------------------------------------------------- partial redraws
+
+namespace {
+
+void mix(size_t& h, size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); }
+void mix(size_t& h, double v) { mix(h, std::hash<double>{}(v)); }
+
+}  // namespace
+
+void Renderer::collectLooks(const Clip& c, const Affine& parent, double parentAlpha, size_t place) {
+  if (!c.visible()) return;
+  double alpha = parentAlpha * c.alpha();
+  Affine m = parent * c.localTransform();
+  if (alpha <= 0 || !m.invertible()) return;
+  Look look;
+  size_t& h = look.signature;
+  for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty, alpha}) mix(h, v);
+  mix(h, size_t(c.currentFrame()));
+  mix(h, reinterpret_cast<size_t>(&c.clipClass()));
+  mix(h, place);
+  int state = c.currentFrame();
+  for (const ArtDef& art : c.clipClass().art) {
+    if (!art.picture || !art.span.contains(state)) continue;
+    Placement p = placementAt(art.at, art.keys, state);
+    if (!p.visible || p.alpha <= 0) continue;
+    look.area = look.area.united(placed(m, p).mapRect({0, 0, art.picture->width(), art.picture->height()}));
+  }
+  if (const TextDef* def = c.textDef()) {
+    mix(h, std::hash<std::string>{}(c.text()));
+    look.area = look.area.united(m.mapRect({0, 0, def->width, def->height}));
+  }
+  if (const auto& g = c.glow()) {
+    mix(h, size_t(g->color));
+    for (double v : {g->alpha, g->blurX, g->blurY}) mix(h, v);
+    // A glow reaches past its clip by its blur; the children's own areas are added below.
+    double bx = std::min(g->blurX, kMaxBlur) * sx_, by = std::min(g->blurY, kMaxBlur) * sy_;
+    Rect a = m.mapRect(c.localBounds());
+    look.area = look.area.united({a.x - bx, a.y - by, a.w + 2 * bx, a.h + 2 * by});
+  }
+  looks_[&c] = look;
+  for (size_t i = 0; i < c.numChildren(); ++i) collectLooks(*c.childAt(i), m, alpha, i);
+}
+
+Rect Renderer::damage() {
+  Rect d;
+  for (const auto& [clip, look] : looks_) {
+    auto old = lastLooks_.find(clip);
+    if (old == lastLooks_.end()) {
+      d = d.united(look.area);
+    } else if (old->second.signature != look.signature) {
+      d = d.united(look.area).united(old->second.area);
+    }
+  }
+  for (const auto& [clip, look] : lastLooks_)
+    if (!looks_.count(clip)) d = d.united(look.area);
+  return d;
+}
+
+bool Renderer::renderPartial(Stage& stage) {
+  if (!frameTex_) {
+    frameTex_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
+    if (!frameTex_) {
+      partial_ = false;  // this renderer cannot keep a frame: every frame is drawn whole
+      return false;
+    }
+    fullNext_ = true;
+  }
+  looks_.clear();
+  collectLooks(stage.top(), Affine{sx_, 0, 0, sy_, 0, 0}, 1, 0);
+  Rect d = fullNext_ ? Rect{0, 0, double(outW_), double(outH_)} : damage();
+  std::swap(looks_, lastLooks_);
+  d = d.intersection({0, 0, double(outW_), double(outH_)});
+  SDL_SetRenderTarget(sdl_, frameTex_);
+  if (!d.empty()) {
+    SDL_Rect r{int(std::floor(d.x)), int(std::floor(d.y)), 0, 0};
+    r.w = int(std::ceil(d.x + d.w)) - r.x;
+    r.h = int(std::ceil(d.y + d.h)) - r.y;
+    cull_ = {double(r.x), double(r.y), double(r.w), double(r.h)};
+    SDL_RenderSetClipRect(sdl_, &r);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, uint8_t(clear_ >> 16), uint8_t(clear_ >> 8), uint8_t(clear_), SDL_ALPHA_OPAQUE);
+    SDL_RenderFillRect(sdl_, &r);
+    drawClip(stage.top(), Affine{sx_, 0, 0, sy_, 0, 0}, 1);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    cull_ = {};
+  }
+  lastArea_ = d.empty() ? 0 : d.w * d.h;
+  fullNext_ = false;
+  SDL_SetRenderTarget(sdl_, nullptr);
+  SDL_RenderCopy(sdl_, frameTex_, nullptr, nullptr);
   return true;
 }
 
@@ -226,6 +326,7 @@ void Renderer::drawQuad(const Tex& t, const Affine& m, const Rect& clip, SDL_Col
   for (const Point& q : p)
     l = std::min(l, q.x), rt = std::max(rt, q.x), tp = std::min(tp, q.y), bt = std::max(bt, q.y);
   if (rt <= 0 || bt <= 0 || l >= outW_ || tp >= outH_) return;
+  if (!cull_.empty() && !cull_.intersects({l, tp, rt - l, bt - tp})) return;  // outside a partial redraw
   // The renderers rasterise in fixed point: coordinates this far out (or not numbers) are not drawn.
   if (!(std::max(-l, rt) < kMaxCoord && std::max(-tp, bt) < kMaxCoord)) return;
   float u0 = float((r.x - t.local.x) / t.local.w), u1 = float((r.x + r.w - t.local.x) / t.local.w);

@@ -57,6 +57,11 @@ class Renderer {
   void setClearColor(uint32_t rgb) { clear_ = rgb; }
   /// Where failures to rasterise a picture or open a font go, each reported once.
   void setLog(LogFn fn) { log_ = std::move(fn); }
+  /// Redraws only what changed since the last frame, into a kept frame texture (the window's choice: a
+  /// clock that ticks each second then costs a few pixels, not the whole view). Off by default.
+  void setPartialRedraw(bool on) { partial_ = on; }
+  /// Output pixels redrawn by the last frame (the whole output for a full frame).
+  double lastRedrawnArea() const { return lastArea_; }
 
  private:
   // A texture with the local rectangle (in its owner's design units) its full extent covers.
@@ -114,6 +119,14 @@ class Renderer {
 
   void dropCaches();
   void drawClip(const Clip& c, const Affine& parent, double parentAlpha);
+  /// What one clip draws of its own, to notice what changed between frames.
+  struct Look {
+    size_t signature = 0;  // transform, opacity, state, text, glow and stacking place
+    Rect area;             // output pixels its own pictures and text cover
+  };
+  void collectLooks(const Clip& c, const Affine& parent, double parentAlpha, size_t place);
+  Rect damage();
+  bool renderPartial(Stage& stage);
   void drawQuad(const Tex& t, const Affine& m, const Rect& clip, SDL_Color color);
 
   PictureEntry* pictureEntry(const std::shared_ptr<Picture>& pic);
@@ -135,6 +148,12 @@ class Renderer {
   int outW_ = 0, outH_ = 0;
   double sx_ = 1, sy_ = 1, rasterScale_ = 1;
   uint64_t frame_ = 0;
+  bool partial_ = false;
+  double lastArea_ = 0;
+  SDL_Texture* frameTex_ = nullptr;  // the kept frame of a partial redraw
+  bool fullNext_ = true;             // the kept frame is stale (first frame, new size)
+  Rect cull_;                        // output area being redrawn; empty for all
+  std::unordered_map<const Clip*, Look> looks_, lastLooks_;
   std::unordered_map<const Picture*, PictureEntry> pictures_;
   std::unordered_map<TextKey, TextEntry, TextHash, TextEq> texts_;
   std::map<std::tuple<std::string, int, bool>, TTF_Font*> fonts_;
