@@ -108,11 +108,11 @@ struct StoreField {
   int index = -1;
   nlohmann::json value;  // the value in the row
 
-  explicit StoreField(const std::string& spec) {
-    size_t eq = spec.find('='), br = spec.find('[');
-    name = spec.substr(0, std::min(eq, br));
-    if (br < eq) index = std::stoi(spec.substr(br + 1));
-    std::string v = spec.substr(eq + 1);
+  explicit StoreField(const std::string& text) {
+    size_t eq = text.find('='), br = text.find('[');
+    name = text.substr(0, std::min(eq, br));
+    if (br < eq) index = std::stoi(text.substr(br + 1));
+    std::string v = text.substr(eq + 1);
     if (index >= 0) value = v;
     else if (v == "true" || v == "false") value = v == "true";
     else value = std::stoi(v);
