@@ -71,17 +71,14 @@ const PickupSet kPickupSets[] = {
     {"Scene2",  // Symbol100_232, Clip2 in "f1"
      {{{.child = "driller1", .item = 16, .taken = M::num(V::driller1Num)}}}},
     {"Scene4",  // Symbol102_324, Clip4 in "f3"
-
      {{{.child = "kettle1", .item = 9, .taken = M::flag(V::KettleTakeArr, 1)},
        {.child = "bowl1", .item = 13, .taken = M::flag(V::BowlTakeArr, 1)},
        {.child = "ricestraw", .item = 19, .taken = M::num(V::ricestrawNum)}}}},
     {"Scene5",  // Symbol86_357, Clip5 in "f4"
-
      {{{.child = "lens", .item = 5, .taken = M::num(V::lensNum)},
        {.child = "cup", .item = 6, .taken = M::num(V::cupNum)}}}},
     // Zoomed views of close-ups that give items without reacting: the script runs on each opening.
     {"View28",  // Symbol50_339, in mv28
-
      {{{.child = "apple1",
         .item = 11,
         .taken = M::num(V::apple1Num),
@@ -90,7 +87,6 @@ const PickupSet kPickupSets[] = {
     {"View31",  // Symbol58_405, in mv31
      {{{.child = "book1", .item = 7, .taken = M::num(V::book1Num), .also = M::flag(V::FrmArr, 31)}}}},
     {"View13",  // Symbol62_295, in mv13
-
      {{{.child = "milkcan1", .item = 20, .taken = M::flag(V::MilkcanTakeArr, 1)},
        {.child = "axe2", .item = 21, .taken = M::flag(V::AxeTakeArr, 2), .companion = "ax2"},
        {.child = "bowl3", .item = 22, .taken = M::flag(V::BowlTakeArr, 3)},
@@ -98,6 +94,7 @@ const PickupSet kPickupSets[] = {
      13},
 };
 
+// A scene container or zoomed view that offers the pickups of its set each time it shows its first state.
 class PickupHolder final : public Clip {
  public:
   PickupHolder(const ClipClass& cls, Stage& stage, const PickupSet& set) : Clip(cls, stage), set_(&set) {
@@ -150,7 +147,6 @@ struct CloseUpLook {
 
 const CloseUpLook kCloseUpLooks[] = {
     {"CloseUp1",  // Symbol94_57
-
      {{{M::on(V::sword_hitted), 3, BoxShow::Keep, {{{"box.bowl2", M::flag(V::BowlTakeArr, 2)}}}},
        {M::flag(V::BowlHitArr, 1), 2}}},
      2},
@@ -158,7 +154,6 @@ const CloseUpLook kCloseUpLooks[] = {
      {{{M::on(V::lock1_hitted), 2}}},
      1},
     {"CloseUp8",  // Symbol22_249
-
      {{{M::flag(V::BowlHitArr, 2),
         2,
         BoxShow::Keep,
@@ -167,17 +162,14 @@ const CloseUpLook kCloseUpLooks[] = {
           {"box.egg3", M::flag(V::EggTakeArr, 3)}}}}}},
      1},
     {"CloseUp9",  // Symbol25_237
-
      {{{M::flag(V::TrowelHitArr, 1), 0, BoxShow::Show, {{{"box.hammer", M::num(V::hammerNum)}}}},
        {{}, 0, BoxShow::Hide}}},
      2},
     {"CloseUp10",  // Symbol35_267
-
      {{{M::flag(V::MilkcanHitArr, 1), 3, BoxShow::Keep, {{{"box.milkcan2", M::flag(V::MilkcanTakeArr, 2)}}}},
        {M::on(V::ricestraw_hitted), 2}}},
      2},
     {"CloseUp17",  // Symbol29_320
-
      {{{M::flag(V::AxeHitArr, 1), 3},
        {M::flag(V::HammerHitArr, 5), 2, BoxShow::Keep, {{{"box.axe1", M::flag(V::AxeTakeArr, 1)}}}}}},
      2},
@@ -185,7 +177,6 @@ const CloseUpLook kCloseUpLooks[] = {
      {{{M::flag(V::ScissorsHitArr, 1), 0, BoxShow::Hide}}},
      1},
     {"CloseUp19",  // Sf_302
-
      {{{M::flag(V::ScissorsHitArr, 2),
         2,
         BoxShow::Keep,
@@ -195,7 +186,6 @@ const CloseUpLook kCloseUpLooks[] = {
      {{{M::on(V::steelhammer_hitted), 2}}},
      1},
     {"CloseUp34",  // Symbol87_425
-
      {{{M::on(V::magnet_hitted), 3, BoxShow::Keep, {{{"box.fork1", M::num(V::fork1Num)}}}},
        {M::on(V::driller1_hitted), 2}}},
      2},
@@ -206,7 +196,6 @@ const CloseUpLook kCloseUpLooks[] = {
      {{{{}, 0, BoxShow::Keep, {{{"book1", M::num(V::book1Num)}}}}}},
      1},
     {"CloseUp13",  // Symbol61_290
-
      {{{{},
         0,
         BoxShow::Keep,
@@ -217,6 +206,7 @@ const CloseUpLook kCloseUpLooks[] = {
      1},
 };
 
+// A close-up clip whose first state shows its object as the store says it now looks in the scene.
 class CloseUpClip final : public Clip {
  public:
   CloseUpClip(const ClipClass& cls, Stage& stage, const CloseUpLook& look) : Clip(cls, stage), look_(&look) {
