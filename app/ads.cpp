@@ -1,5 +1,6 @@
 #include "app/ads.h"
 
+#include "inventory/tools.h"
 #include "state/my_var.h"
 
 namespace bg {
@@ -204,8 +205,7 @@ void Ads::resetvaribl() {
 // ---------------------------------------------------------------- the once-only game set-up
 
 // The steps in their fixed order. Steps that belong to work still to come slot in where their comment
-// stands: the network check (1), the walkthrough button (2), the lens check (10) and the collection
-// counters (12).
+// stands: the network check (1), the walkthrough button (2) and the collection counters (12).
 const Ads::SetupStep Ads::kSetupSteps[] = {
     [](Ads& a) { a.setupHideNotices(); },     // 1, 2: popUp, mute_bg and watch_vid hidden
     [](Ads& a) { a.setupOnce(); },            // 3: once = true
@@ -215,6 +215,7 @@ const Ads::SetupStep Ads::kSetupSteps[] = {
     [](Ads& a) { a.setupArrows(); },          // 7: the arrows when no close-up is open
     [](Ads& a) { a.layOutStrip(); },          // 8: the held icons on their slots
     [](Ads& a) { a.setupBanner(); },          // 9: the banner
+    [](Ads& a) { lensReturnOnEntry(a); },     // 10: a lens used and not yet back returns to the strip
     [](Ads& a) { a.setupBallRingChecks(); },  // 11: the two checks of close-up mv30
     [](Ads& a) { a.EnabledFunc(); },          // 12: pointer input on
     [](Ads& a) { a.setupFinishedGame(); },    // 13: a continued game whose exit door is open goes to the final page

@@ -3,6 +3,7 @@
 #include "app/ads.h"
 #include "app/loader.h"
 #include "app/pause_overlay.h"
+#include "inventory/pickups.h"
 #include "services/service_settings.h"
 #include "state/my_var.h"
 
@@ -16,6 +17,7 @@ void BramblegateGame::registerClasses(CodeClasses& code, Host& host) {
   });
   registerLoader(code);
   registerPauseOverlay(code);
+  registerPickupClasses(code);
 }
 
 void BramblegateGame::registerFields(FieldRegistry& state, FieldRegistry& root) {
