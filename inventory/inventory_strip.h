@@ -23,8 +23,10 @@ class InventoryStrip {
   static constexpr double kGuardMs = 100, kFlyBackMs = 300;
   /// Where `called` is parked between uses: after a take, after a drop or a miss.
   static constexpr double kParkAfterTakeX = -500, kParkAfterDropX = 1500;
-  /// Where an icon goes when its item is used, and when it is removed for good.
-  static constexpr double kUsedIconX = -500, kRemovedIconX = 1500;
+  /// Where an icon goes when its item is used, and when it is removed for good, in the strip content's
+  /// coordinates. The strip stands at the right edge of the view, so a used icon goes far enough left to
+  /// leave the view entirely (500 to the left of the content would still be inside the scene).
+  static constexpr double kUsedIconX = -1500, kRemovedIconX = 1500;
   /// Where the examine panel stands while closed.
   static constexpr double kPanelClosedX = 900;
   /// Number of items and icons.
