@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kIconNormal = 1, kIconCarried = 2;
 constexpr const char* kFarmLockPlays = "a3";  // the Farm lock's label once both pieces are fitted
+constexpr const char* kFarmLockCloseUp = "mv32";  // the close-up that holds the Farm lock
+constexpr int kZoomedState = 2;                      // a close-up's zoomed state
 constexpr int kPiece1 = 1, kPiece2 = 2;
 
 // The item id of an icon from its name: the digits after "md"; 0 when the name is not an icon's.
@@ -160,8 +162,12 @@ void InventoryStrip::resetDragState() {
 void InventoryStrip::Piece_Fun() {
   if (!isFlagSet(MyVar::PieceHitArr, kPiece1) || !isFlagSet(MyVar::PieceHitArr, kPiece2)) return;
   MyVar::Pieces_hitted = true;
+  // Input is not blocked during the wait after the drop: the player may have closed the farm lock's
+  // close-up, or opened another one, in between. The view plays only if it is still the one shown; the
+  // next opening goes on from the fitted pieces.
   Clip* mv = ads().MClip.get();
-  if (Clip* view = mv ? mv->child("box1") : nullptr) view->gotoAndPlay(kFarmLockPlays);
+  if (!mv || mv->name() != kFarmLockCloseUp || mv->currentFrame() != kZoomedState) return;
+  if (Clip* view = mv->child("box1")) view->gotoAndPlay(kFarmLockPlays);
 }
 
 }  // namespace bg

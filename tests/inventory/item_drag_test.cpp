@@ -171,6 +171,28 @@ TEST(ItemDrag, ThePiecesPlayTheFarmLockOnceBothAreFittedInEitherOrder) {
   EXPECT_TRUE(lock.isPlaying());
 }
 
+TEST(ItemDrag, ClosingTheFarmLockDuringTheWaitLeavesOtherViewsAloneAndStillFitsThePieces) {
+  InventoryWorld w;
+  ASSERT_EQ(w.status(), 0) << w.output();
+  w.enter("f4");
+  Clip& mv = w.open(32);
+  mv.find("box1")->gotoAndStop("a2");
+  w.hold({37, 36});
+  ASSERT_TRUE(w.drop(37, targetOf(w, "box1.mchit1")));
+  w.wait(InventoryStrip::kGuardMs);
+  ASSERT_TRUE(w.drop(36, targetOf(w, "box1.mchit1")));
+  // Within the wait the player steps back and opens another close-up.
+  mv.gotoAndStop(1);
+  Clip& other = w.open(29);  // its view has an "a3" of its own
+  Clip* view = other.find("box1");
+  ASSERT_TRUE(view);
+  int before = view->currentFrame();
+  w.wait(InventoryStrip::kGuardMs);
+  EXPECT_TRUE(MyVar::Pieces_hitted);
+  EXPECT_EQ(view->currentFrame(), before);
+  EXPECT_FALSE(view->isPlaying());
+}
+
 TEST(ItemDrag, TheEndOfTheGameTakesTheIconsAndTheReleaseHandlerAway) {
   InventoryWorld w;
   ASSERT_EQ(w.status(), 0) << w.output();
