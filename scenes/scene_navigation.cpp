@@ -63,7 +63,12 @@ int SceneNavigation::currentScene() {
   return s ? s->screen - kFirstSceneScreen + 1 : 0;
 }
 
-void SceneNavigation::registerSceneFields(FieldRegistry&) {}
+void SceneNavigation::registerSceneFields(FieldRegistry& root) {
+  // The open, or last opened, close-up by instance name ("" for none); read only, as it names a clip.
+  root.add(
+      "MClip", [this] { return nlohmann::json(MClip ? MClip.get()->name() : std::string()); },
+      [](const nlohmann::json&) { return false; });
+}
 
 void SceneNavigation::BtnVisible_Fun() {
   Ads& a = ads();
