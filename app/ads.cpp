@@ -102,14 +102,8 @@ void Ads::screenLoader() {
 
 void Ads::screenPlaypage() {
   stop();
-  if (Clip* rate = child("rateBtn")) {
-    rate->setButtonMode(true);
-    rate->on(PointerKind::Press, "rateBtnFun", [this](const PointerEvent& e) { rateBtnFun(e); });
-  }
-  if (Clip* play = child("play_btn")) {
-    play->setButtonMode(true);
-    play->on(PointerKind::Press, "playNow1", [this](const PointerEvent& e) { playNow1(e); });
-  }
+  onPress("rateBtn", "rateBtnFun", [](Ads& a, const PointerEvent& e) { a.rateBtnFun(e); });
+  onPress("play_btn", "playNow1", [](Ads& a, const PointerEvent& e) { a.playNow1(e); });
   Clip* load = child("loadbtn");
   if (!load) return;
   if (MyVar::so->size() == 0) {
@@ -129,14 +123,8 @@ void Ads::playNow1(const PointerEvent&) {
 
 void Ads::screenInstructions() {
   stop();
-  if (Clip* rate = child("rateBtn")) {
-    rate->setButtonMode(true);
-    rate->on(PointerKind::Press, "rateBtnFun", [this](const PointerEvent& e) { rateBtnFun(e); });
-  }
-  if (Clip* next = child("next_btns")) {
-    next->setButtonMode(true);
-    next->on(PointerKind::Press, "nxtpage", [this](const PointerEvent& e) { nxtpage(e); });
-  }
+  onPress("rateBtn", "rateBtnFun", [](Ads& a, const PointerEvent& e) { a.rateBtnFun(e); });
+  onPress("next_btns", "nxtpage", [](Ads& a, const PointerEvent& e) { a.nxtpage(e); });
 }
 
 void Ads::nxtpage(const PointerEvent&) {
@@ -152,10 +140,7 @@ void Ads::nxtpage(const PointerEvent&) {
 
 void Ads::screenFinal() {
   stop();
-  if (Clip* rate = child("rateBtn")) {
-    rate->setButtonMode(true);
-    rate->on(PointerKind::Press, "rateBtnFun", [this](const PointerEvent& e) { rateBtnFun(e); });
-  }
+  onPress("rateBtn", "rateBtnFun", [](Ads& a, const PointerEvent& e) { a.rateBtnFun(e); });
   MyVar::lastFrame = kFinalpages;
   MyVar::so->set("lastFrame", int32_t(kFinalpages));
   gametimeStart = false;
@@ -163,10 +148,7 @@ void Ads::screenFinal() {
   stage().setPointerVisible(true);
   if (!adFree) destroyAd();
   if (Clip* t = child("total_txt")) t->setText(std::to_string(score));
-  if (Clip* again = child("again_btn")) {
-    again->setButtonMode(true);
-    again->on(PointerKind::Press, "playNow", [this](const PointerEvent& e) { playNow(e); });
-  }
+  onPress("again_btn", "playNow", [](Ads& a, const PointerEvent& e) { a.playNow(e); });
 }
 
 void Ads::playNow(const PointerEvent&) {
@@ -238,26 +220,18 @@ void Ads::setupHideNotices() {
 void Ads::setupOnce() { once = true; }
 
 void Ads::setupControls() {
-  using Handler = void (*)(Ads&, const PointerEvent&);
-  struct Control {
-    const char* name;
-    const char* handler;
-    Handler fn;
-  };
-  static const Control kControls[] = {
-      {"Right_btn", "Right_btnFun", [](Ads& a, const PointerEvent& e) { a.Right_btnFun(e); }},
-      {"Left_btn", "Left_btnFun", [](Ads& a, const PointerEvent& e) { a.Left_btnFun(e); }},
-      {"Up_btn", "Up_btnFun", [](Ads& a, const PointerEvent& e) { a.Up_btnFun(e); }},
-      {"mute_btn", "mutefun", [](Ads& a, const PointerEvent& e) { a.mutefun(e); }},
-  };
-  for (const auto& c : kControls) {
-    Clip* clip = child(c.name);
-    if (!clip) continue;
-    clip->setButtonMode(true);
-    Handler fn = c.fn;
-    clip->on(PointerKind::Press, c.handler, [this, fn](const PointerEvent& e) { fn(*this, e); });
-  }
+  onPress("Right_btn", "Right_btnFun", [](Ads& a, const PointerEvent& e) { a.Right_btnFun(e); });
+  onPress("Left_btn", "Left_btnFun", [](Ads& a, const PointerEvent& e) { a.Left_btnFun(e); });
+  onPress("Up_btn", "Up_btnFun", [](Ads& a, const PointerEvent& e) { a.Up_btnFun(e); });
+  onPress("mute_btn", "mutefun", [](Ads& a, const PointerEvent& e) { a.mutefun(e); });
   if (Clip* strip = child("pannals")) strip->setButtonMode(true);
+}
+
+void Ads::onPress(const char* name, const char* handler, PressHandler fn) {
+  Clip* clip = child(name);
+  if (!clip) return;
+  clip->setButtonMode(true);
+  clip->on(PointerKind::Press, handler, [this, fn](const PointerEvent& e) { fn(*this, e); });
 }
 
 void Ads::setupClearFlags() {

@@ -87,6 +87,9 @@ class Ads final : public Clip,
 
  private:
   using SetupStep = void (*)(Ads&);
+  using PressHandler = void (*)(Ads&, const PointerEvent&);
+  /// Gives the screen-level child `name` the hand pointer and `fn` as its press handler, keyed `handler`.
+  void onPress(const char* name, const char* handler, PressHandler fn);
   static const SetupStep kSetupSteps[];
   static constexpr int kItemCount = 42;
   static constexpr int kExitDoorFlag = 2;  // KeyHitArr element of the exit door

@@ -349,6 +349,13 @@ Rect Clip::bounds() const {
 bool Clip::opaqueAt(Point p) const { return at_.visible && opaqueAtWith(p, worldTransform()); }
 
 bool Clip::opaqueAtWith(Point p, const Affine& world) const {
+  if (ownOpaqueAt(p, world)) return true;
+  for (const auto& c : children_)
+    if (c->at_.visible && c->opaqueAtWith(p, world * c->localTransform())) return true;
+  return false;
+}
+
+bool Clip::ownOpaqueAt(Point p, const Affine& world) const {
   for (const auto& a : class_->art) {
     if (!a.span.contains(state_) || !a.picture) continue;
     Placement pl = placementAt(a.at, a.keys, state_);
@@ -363,8 +370,6 @@ bool Clip::opaqueAtWith(Point p, const Affine& world) const {
     Point l = world.inverse().apply(p);
     if (Rect{0, 0, textDef_->width, textDef_->height}.contains(l)) return true;
   }
-  for (const auto& c : children_)
-    if (c->at_.visible && c->opaqueAtWith(p, world * c->localTransform())) return true;
   return false;
 }
 

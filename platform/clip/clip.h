@@ -171,6 +171,8 @@ class Clip {
   bool opaqueAt(Point p) const;
   /// The same with this clip's world transform given (saves recomputing it down a tree walk).
   bool opaqueAtWith(Point p, const Affine& world) const;
+  /// The same for the clip's own pictures and text only, not its children.
+  bool ownOpaqueAt(Point p, const Affine& world) const;
 
   // --- pointer input
   /// Input for the clip itself (it can be the target of an event).

@@ -115,23 +115,8 @@ Clip* Stage::hitIn(Clip& c, Point p) const {
       break;
     }
   }
-  if (!opaque) {
-    // Own pictures and text only: children were tried above.
-    for (const auto& a : c.shownArt()) {
-      if (!a.def->picture || !a.at.visible) continue;
-      Affine m = world * Affine::fromParts(a.at.x, a.at.y, a.at.scaleX, a.at.scaleY, a.at.rotation);
-      if (!m.invertible()) continue;
-      Point l = m.inverse().apply(p);
-      if (a.def->picture->opaqueAt(l.x, l.y)) {
-        opaque = true;
-        break;
-      }
-    }
-    if (!opaque && c.textDef() && world.invertible()) {
-      Point l = world.inverse().apply(p);
-      opaque = Rect{0, 0, c.textDef()->width, c.textDef()->height}.contains(l);
-    }
-  }
+  // Own pictures and text only: children were tried above.
+  if (!opaque) opaque = c.ownOpaqueAt(p, world);
   return opaque && c.mouseEnabled() ? &c : nullptr;
 }
 

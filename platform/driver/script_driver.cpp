@@ -230,6 +230,17 @@ bool ScriptDriver::drag(const std::vector<std::string>& w, std::string* error) {
   return true;
 }
 
+FieldRegistry* ScriptDriver::fieldOf(const std::string& name, std::string* field, std::string* error) const {
+  bool rootField = name.starts_with(kRootPrefix);
+  FieldRegistry* reg = rootField ? host_.root : host_.state;
+  *field = rootField ? name.substr(std::string(kRootPrefix).size()) : name;
+  if (!reg || !reg->has(*field)) {
+    *error = "no field '" + name + "'";
+    return nullptr;
+  }
+  return reg;
+}
+
 bool ScriptDriver::setField(const std::vector<std::string>& w, const std::string& rest, std::string* error) {
   if (w.size() < 3) {
     *error = "set needs a name and a JSON value";
@@ -241,13 +252,9 @@ bool ScriptDriver::setField(const std::vector<std::string>& w, const std::string
     return false;
   }
   const std::string& name = w[1];
-  bool rootField = name.starts_with(kRootPrefix);
-  FieldRegistry* reg = rootField ? host_.root : host_.state;
-  std::string field = rootField ? name.substr(std::string(kRootPrefix).size()) : name;
-  if (!reg || !reg->has(field)) {
-    *error = "no field '" + name + "'";
-    return false;
-  }
+  std::string field;
+  FieldRegistry* reg = fieldOf(name, &field, error);
+  if (!reg) return false;
   if (!reg->set(field, v)) {
     *error = "field '" + name + "' cannot hold " + v.dump();
     return false;
@@ -257,13 +264,9 @@ bool ScriptDriver::setField(const std::vector<std::string>& w, const std::string
 
 bool ScriptDriver::getField(const std::vector<std::string>& w, std::string* error) {
   const std::string& name = w[1];
-  bool rootField = name.starts_with(kRootPrefix);
-  FieldRegistry* reg = rootField ? host_.root : host_.state;
-  std::string field = rootField ? name.substr(std::string(kRootPrefix).size()) : name;
-  if (!reg || !reg->has(field)) {
-    *error = "no field '" + name + "'";
-    return false;
-  }
+  std::string field;
+  FieldRegistry* reg = fieldOf(name, &field, error);
+  if (!reg) return false;
   reply({{"reply", "get"}, {"name", name}, {"value", json(reg->get(field))}});
   return true;
 }

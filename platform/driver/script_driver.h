@@ -48,6 +48,8 @@ class ScriptDriver {
   bool drag(const std::vector<std::string>& words, std::string* error);
   bool setField(const std::vector<std::string>& words, const std::string& rest, std::string* error);
   bool getField(const std::vector<std::string>& words, std::string* error);
+  /// The registry of `name` ("Ads.X" the root's, else the state's) and the field's name in it, or nullptr.
+  FieldRegistry* fieldOf(const std::string& name, std::string* field, std::string* error) const;
   Clip* visibleClip(const std::string& path, std::string* error) const;
   nlohmann::ordered_json tree(const Clip& c) const;
   void reply(const nlohmann::ordered_json& j);
