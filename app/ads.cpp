@@ -15,6 +15,8 @@ const char* kAdFreeKey = "adFree";
 
 Ads* rootAds(const Clip& clip) { return dynamic_cast<Ads*>(clip.stage().root()); }
 
+GameRoot* gameRoot(const Clip& clip) { return rootAds(clip); }
+
 Ads::Ads(const ClipClass& cls, Stage& stage, Host& host) : Clip(cls, stage), host_(&host) {
   // 1. One script per screen.
   addFrameScript(kLoader, [this] { screenLoader(); });
@@ -69,6 +71,26 @@ void Ads::registerFields(FieldRegistry& root) {
 void Ads::EnabledFunc() { setInput(true); }
 
 void Ads::DisabledFunc() { setInput(false); }
+
+// ---------------------------------------------------------------- what clips may ask of the root
+
+void Ads::removeForGood(int id) {
+  RemFun();
+  if (Clip* ic = icon(id)) ic->setX(InventoryStrip::kRemovedIconX);
+  removeFromArray(id);
+}
+
+void Ads::hideArrows() {
+  for (const char* name : {"Right_btn", "Left_btn", "Up_btn", "Down_btn"})
+    if (Clip* c = child(name)) c->setVisible(false);
+}
+
+Clip* Ads::openCloseUp() { return MyVar::TopCount == 0 ? nullptr : MClip.get(); }
+
+void Ads::finishGame() {
+  allremovedfuns();
+  gotoScreen("finalpages");
+}
 
 // ---------------------------------------------------------------- screens
 
@@ -251,8 +273,7 @@ void Ads::setupBallRingChecks() { ballRingChecks(/*onClose=*/false); }
 
 void Ads::setupFinishedGame() {
   if (!isFlagSet(MyVar::KeyHitArr, kExitDoorFlag)) return;
-  allremovedfuns();
-  gotoScreen("finalpages");
+  finishGame();
 }
 
 // ---------------------------------------------------------------- lifecycle

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/game_root.h"
 #include "clock/play_clock.h"
 #include "inventory/inventory_strip.h"
 #include "platform/clip/clip.h"
@@ -15,19 +16,11 @@
 #include "scenes/scene_navigation.h"
 #include "services/ad_pacing.h"
 #include "services/service_layer.h"
+#include "state/game_data.h"
 #include "state/save_record.h"
 
 namespace bg {
 
-/// Screen numbers of the root view.
-enum Screen : int {
-  kLoader = 1,
-  kPlaypage = 2,
-  kInstructions = 3,
-  kMain = 4,
-  kLastScene = 9,
-  kFinalpages = 10,
-};
 
 class Ads;
 
@@ -35,6 +28,7 @@ class Ads;
 Ads* rootAds(const Clip& clip);
 
 class Ads final : public Clip,
+                  public GameRoot,
                   public PlayClock,
                   public SceneNavigation,
                   public SaveRecord,
@@ -62,10 +56,20 @@ class Ads final : public Clip,
   bool timedeactive = false;   // the app went to the background during play
   bool adFree = false;         // the stored ad-free setting
 
+  // --- what clips may ask of the root (app/game_root.h)
+  void EnabledFunc() override;
+  void DisabledFunc() override;
+  void subtakeInv(int id) override { InventoryStrip::subtakeInv(id); }
+  void removeForGood(int id) override;
+  Clip* icon(int id) override { return InventoryStrip::icon(id); }
+  void BtnVisible_Fun() override { SceneNavigation::BtnVisible_Fun(); }
+  void hideArrows() override;
+  Clip* openCloseUp() override;
+  void playSound(const std::string& name) override { PlayClock::playSound(name); }
+  Scheduler& scheduler() override { return host_->scheduler(); }
+  void finishGame() override;
+
   // --- operations of the shell
-  /// Pointer input of the whole root view on / off; no nesting count, the last call wins.
-  void EnabledFunc();
-  void DisabledFunc();
   /// Play on the menu.
   void playNow1(const PointerEvent& e);
   /// Next on the instructions page.

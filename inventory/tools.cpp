@@ -16,7 +16,7 @@ constexpr int kHammer = 2, kLens = 5, kBook = 7, kKettle = 10, kApple = 11, kFor
 struct Tool {
   int item;
   FlagArray* uses;
-  void (*removeForGood)(Ads&);
+  void (*removeForGood)(Ads&);  // the tool's ...TakeFun
 };
 
 bool anyUse(const FlagArray& uses) {
@@ -29,12 +29,6 @@ bool everyUse(const FlagArray& uses) {
   for (int k = kFirstFlag; k < int(uses.size()); ++k)
     if (!isFlagSet(uses, k)) return false;
   return uses.size() > size_t(kFirstFlag);
-}
-
-void removeForGood(Ads& a, int item) {
-  a.RemFun();
-  if (Clip* icon = a.icon(item)) icon->setX(InventoryStrip::kRemovedIconX);
-  a.removeFromArray(item);
 }
 
 // A take of a used tool follows the returning-tool flight of the take animation (0.3 s into slot 0). A
@@ -78,14 +72,14 @@ void lensReturnOnEntry(Ads& a) {
   if (MyVar::lensNum == 1 && MyVar::lens_hitted && !MyVar::AppleDone) LensFun(a);
 }
 
-void HammerTakeFun(Ads& a) { removeForGood(a, kHammer); }
-void ScissorsTakeFun(Ads& a) { removeForGood(a, kScissors); }
-void KettleTakeFun(Ads& a) { removeForGood(a, kKettle); }
-void ForkTakeFun(Ads& a) { removeForGood(a, kFork); }
-void Book1TakeFun(Ads& a) { removeForGood(a, kBook); }
-void Apple1TakeFun(Ads& a) { removeForGood(a, kApple); }
-void LensTakeFun(Ads& a) { removeForGood(a, kLens); }
-void Bowl3TakeFun(Ads& a) { removeForGood(a, kBowl); }
-void IconboxTakeFun(Ads& a) { removeForGood(a, kIconBox); }
+void HammerTakeFun(Ads& a) { a.removeForGood(kHammer); }
+void ScissorsTakeFun(Ads& a) { a.removeForGood(kScissors); }
+void KettleTakeFun(Ads& a) { a.removeForGood(kKettle); }
+void ForkTakeFun(Ads& a) { a.removeForGood(kFork); }
+void Book1TakeFun(Ads& a) { a.removeForGood(kBook); }
+void Apple1TakeFun(Ads& a) { a.removeForGood(kApple); }
+void LensTakeFun(Ads& a) { a.removeForGood(kLens); }
+void Bowl3TakeFun(Ads& a) { a.removeForGood(kBowl); }
+void IconboxTakeFun(Ads& a) { a.removeForGood(kIconBox); }
 
 }  // namespace bg

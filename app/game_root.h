@@ -1,0 +1,49 @@
+#pragma once
+// GameRoot: what the game's clips may ask of the root controller. Puzzle, scene and inventory clips depend on
+// this header, not on the whole of `Ads` (app/ads.h), so that the game folders stay free of include cycles
+// through the root. The game's progress itself lives in the state store `MyVar` (state/my_var.h), which every
+// clip reads and writes directly.
+#include <string>
+
+namespace bg {
+
+class Clip;
+class Scheduler;
+
+class GameRoot {
+ public:
+  /// Pointer input of the whole root view off / on; no nesting count, the last call wins.
+  virtual void DisabledFunc() = 0;
+  virtual void EnabledFunc() = 0;
+
+  /// Puts item `id` at the front of the strip and flies it in from where it lies.
+  virtual void subtakeInv(int id) = 0;
+  /// Takes item `id` out of the strip for good: its icon leaves the view and the gap closes.
+  virtual void removeForGood(int id) = 0;
+  /// The strip's icon `md` + id, or nullptr while the strip is not shown.
+  virtual Clip* icon(int id) = 0;
+
+  /// Shows the arrows the current scene offers (only Down while a close-up is open), with their handlers.
+  virtual void BtnVisible_Fun() = 0;
+  /// Hides all four arrows.
+  virtual void hideArrows() = 0;
+  /// The close-up open now, or nullptr when none is.
+  virtual Clip* openCloseUp() = 0;
+
+  /// Plays the sound asset `name` once, unless effects are switched off.
+  virtual void playSound(const std::string& name) = 0;
+  /// The game's one clock: timers and tweens.
+  virtual Scheduler& scheduler() = 0;
+
+  /// The exit: detaches the game's handlers, stops the play clock and shows the final page.
+  virtual void finishGame() = 0;
+
+ protected:
+  ~GameRoot() = default;
+};
+
+/// The root controller of the tree `clip` belongs to, or nullptr when the clip is shown outside the game (an
+/// art preview, a test fixture).
+GameRoot* gameRoot(const Clip& clip);
+
+}  // namespace bg
