@@ -21,7 +21,6 @@
 
 namespace bg {
 
-
 class Ads;
 
 /// The root controller of the tree `clip` belongs to, or nullptr when its root is not one.
