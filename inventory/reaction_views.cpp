@@ -198,12 +198,6 @@ const BedDef kBeds[] = {
     {"View22", 3, 4, 120, 156, &V::fork3_hitted, &V::kettle4_hitted, &V::LeafClue3},
 };
 
-bool allSet(const FlagArray& flags) {
-  for (int k = kFirstFlag; k < int(flags.size()); ++k)
-    if (!isFlagSet(flags, k)) return false;
-  return true;
-}
-
 class BedView final : public ReactionClip {
  public:
   BedView(const ClipClass& cls, Stage& stage, const BedDef& d) : ReactionClip(cls, stage), d_(&d) {
