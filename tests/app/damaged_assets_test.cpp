@@ -97,7 +97,8 @@ TEST(DamagedAssets, EachStopsTheStartWithStatusTwoNamingTheFileTheClipAndTheFiel
     const char* says;   // a part of the message
   } cases[] = {
       // Classes that contain themselves, and nesting too deep for the transforms.
-      {"a class holding itself", [](const Folder& f) {
+      {"a root class holding itself", [](const Folder& f) {
+         f.write("stage.json", R"({"root": "A"})");
          f.write("bad.json", R"({"classes": {"A": {"children": [{"name": "a", "class": "A"}]}}})");
        }, "bad.json", "A", "children[0](a).class", "A -> A"},
       {"a cycle through another class", [](const Folder& f) {
