@@ -50,6 +50,10 @@ class InventoryStrip {
   int valx = 0, valy = 0;   // pointer position at the last icon press
   int ans = 0;              // item id of the icon last pressed; 0 before any press
 
+  /// The root's children this part looks up: the strip with its icons and slot markers, the carried item
+  /// and the examine panel's close button.
+  static std::vector<std::string> neededChildren();
+
   // --- the strip
   /// Puts every inventory icon back into its first state; the arrows call it.
   void RemFun();
