@@ -41,6 +41,8 @@ class ScriptDriver {
   /// Runs every line of `in` until its end or `quit`. Returns the exit status: 0, or 1 after any error.
   int run(std::istream& in);
   bool quitRequested() const { return quit_; }
+  /// Whether any line so far was an error.
+  bool failed() const { return failed_; }
 
  private:
   using Words = std::vector<std::string>;

@@ -293,14 +293,29 @@ bool Host::startHeadless(Game& game, std::ostream& out, std::string* error) {
 
 int Host::runScript(Game& game, std::istream& in, std::ostream& out) {
   std::string error;
-  if (!startHeadless(game, out, &error)) {
-    driver_.reset();
+  if (!startScript(game, out, &error)) {
     std::cerr << "bramblegate: " << error << '\n';
     return 2;
   }
-  int status = driver_->run(in);
+  driver_->run(in);
+  return endScript(game);
+}
+
+bool Host::startScript(Game& game, std::ostream& out, std::string* error) {
+  if (startHeadless(game, out, error)) return true;
+  driver_.reset();
+  return false;
+}
+
+bool Host::runLine(const std::string& line) {
+  if (!driver_ || driver_->quitRequested()) return false;
+  return driver_->runLine(line, ++scriptLines_);
+}
+
+int Host::endScript(Game& game) {
+  if (!driver_) return 2;
   if (!driver_->quitRequested()) game.quitting();  // the script ran out: the process ends as if closed
-  return status;
+  return driver_->failed() ? 1 : 0;
 }
 
 }  // namespace bg

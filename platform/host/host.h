@@ -72,6 +72,14 @@ class Host {
   int run(Game& game);
   /// Headless: runs the script `in`, writing replies and events to `out` (tests run the game this way).
   int runScript(Game& game, std::istream& in, std::ostream& out);
+  /// Headless, one line at a time (tests and fuzzers that choose each line from the last answers): starts
+  /// the game, writing replies and events to `out`; false with `error` set when it cannot start.
+  bool startScript(Game& game, std::ostream& out, std::string* error);
+  /// Runs one script line of a run begun by `startScript`; false when the line was an error. Lines after
+  /// a `quit` are not run.
+  bool runLine(const std::string& line);
+  /// Ends a run begun by `startScript` as the end of a script does; returns the exit status.
+  int endScript(Game& game);
 
   Stage& stage() { return *stage_; }
   Scheduler& scheduler() { return *scheduler_; }
@@ -127,6 +135,7 @@ class Host {
   bool tempDataDir_ = false;
   bool sdlVideo_ = false;
   std::unique_ptr<class ScriptDriver> driver_;
+  int scriptLines_ = 0;  // lines run through runLine, for their numbers in error replies
   DriverHost driverHost_;
 };
 
