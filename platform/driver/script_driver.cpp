@@ -190,7 +190,15 @@ bool ScriptDriver::tree(const Words& w, const std::string&, std::string* error) 
     *error = "no root view";
     return false;
   }
-  reply({{"reply", "tree"}, {"tree", treeOf(*at)}});
+  json answer = {{"reply", "tree"}, {"tree", treeOf(*at)}};
+  // The whole view's tree also lists what lies above the game (the adverts), which no path reaches.
+  if (w.size() == 1) {
+    json above = json::array();
+    const Clip& overlay = host_.stage->overlay();
+    for (size_t i = 0; i < overlay.numChildren(); ++i) above.push_back(treeOf(*overlay.childAt(i)));
+    answer["overlay"] = above;
+  }
+  reply(answer);
   return true;
 }
 
@@ -317,6 +325,8 @@ json ScriptDriver::treeOf(const Clip& c) const {
                {"visible", c.visible()},
                {"bounds", {b.x, b.y, b.w, b.h}},
                {"clickable", c.buttonMode()},
+               // Off when the clip's pointer input is switched off for itself or for its children.
+               {"input", c.mouseEnabled() && c.mouseChildren()},
                {"children", children}};
   if (c.isText()) node["text"] = c.text();
   return node;

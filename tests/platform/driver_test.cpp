@@ -149,13 +149,25 @@ TEST(Driver, TapRefusesAHiddenClipAndWaitMovesTheVirtualClock) {
 
 TEST(Driver, TreeDescribesClipsWithBoundsInViewCoordinates) {
   DriverFixture f;
+  f.at("box.inner").setMouseChildren(false);
   f.run("tree box\n");
   json t = f.lines()[0]["tree"];
+  EXPECT_EQ(t["input"], true);
+  EXPECT_EQ(t["children"][0]["input"], false);  // input off for its children counts as off
   EXPECT_EQ(t["name"], "box");
   EXPECT_EQ(t["class"], "Box");
   EXPECT_EQ(t["label"], "a1");
   EXPECT_EQ(t["bounds"], (json{100.0, 100.0, 50.0, 50.0}));
   EXPECT_EQ(t["children"][0]["name"], "inner");
+}
+
+TEST(Driver, TheWholeViewsTreeListsTheClipsAboveTheGame) {
+  DriverFixture f;
+  f.stage->overlay().addChild(f.stage->build("Box", "advert"));
+  f.run("tree\ntree box\n");
+  EXPECT_EQ(f.lines()[0]["overlay"].size(), 1u);
+  EXPECT_EQ(f.lines()[0]["overlay"][0]["name"], "advert");
+  EXPECT_FALSE(f.lines()[1].contains("overlay"));  // a subtree has nothing above it
 }
 
 TEST(Driver, ServiceCommandsReachTheServicesAndQuitStopsReading) {
