@@ -1,5 +1,5 @@
 # The README's two commands, and the builds CI adds. Each installs what a fresh Debian machine lacks first.
-.PHONY: deps run test build clang sanitizers ci bench clean
+.PHONY: deps run test build clang sanitizers fuzz ci bench clean
 
 JOBS ?= $(shell nproc)
 # CI sets WERROR=ON: a warning in the project's own code then fails the build.
@@ -34,9 +34,17 @@ sanitizers: deps
 	cmake --build --preset sanitizers -j$(JOBS)
 	ctest --preset sanitizers -j$(JOBS)
 
-# What CI runs: the three test builds with warnings as errors.
+# The fuzz targets (tests/fuzz) built with clang's libFuzzer and the sanitizers, each run for FUZZ_SECONDS from
+# its seed corpus; fails on any crash, leak or hang.
+FUZZ_SECONDS ?= 45
+fuzz: deps
+	cmake --preset fuzz -DBG_WERROR=$(WERROR) >/dev/null
+	cmake --build --preset fuzz -j$(JOBS)
+	bash scripts/run-fuzzers.sh $(FUZZ_SECONDS)
+
+# What CI runs: the three test builds and the fuzz targets, with warnings as errors.
 ci:
-	$(MAKE) test clang sanitizers WERROR=ON
+	$(MAKE) test clang sanitizers fuzz WERROR=ON
 
 # Builds the benchmarks and prints their figures.
 bench: build
