@@ -357,7 +357,8 @@ bool readJson(const fs::path& path, json& out, AssetError* error) {
   ss << in.rdbuf();
   try {
     out = json::parse(ss.str());
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // Not only syntax errors: a number too large for a double ends the parse with out_of_range.
     *error = {path.string(), "", "", std::string("is not valid JSON: ") + e.what()};
     return false;
   }

@@ -179,5 +179,18 @@ TEST(DamagedAssets, EachStopsTheStartWithStatusTwoNamingTheFileTheClipAndTheFiel
   }
 }
 
+// Files the JSON parser refuses: bad syntax, and a number beyond any double (which stopped the start with
+// an uncaught exception).
+TEST(DamagedAssets, AFileThatIsNotJsonStopsTheStartNamingIt) {
+  for (const char* text : {R"({"classes": {"A": {"states": 3,}}})", R"({"classes": {"A": {"states": 4e999}}})"}) {
+    Folder f;
+    f.write("stage.json", kStage);
+    f.write("bad.json", text);
+    Outcome r = start(f.dir);
+    EXPECT_EQ(r.status, 2) << text << ": " << r.text;
+    EXPECT_NE(r.text.find("bad.json: is not valid JSON"), std::string::npos) << text << ": " << r.text;
+  }
+}
+
 }  // namespace
 }  // namespace bg::test
