@@ -41,7 +41,7 @@ class InventoryStrip {
 
   // --- fields
   std::vector<int> array;   // item ids in strip order, newest first
-  int total = item::kCount; // number of inventory items
+  int total = item::kCount;  // number of inventory items
   bool coomonboo = false;   // an icon press is being handled or a drag is under way
   bool abcdefgh = false;    // release guard: releases are ignored while set
   ClipRef anothermov;       // the icon pressed last

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "app/game_root.h"
-#include "platform/clip/stage.h"
 #include "inventory/inventory_strip.h"
+#include "platform/clip/stage.h"
 #include "state/game_data.h"
 #include "state/instance_names.h"
 #include "state/my_var.h"
