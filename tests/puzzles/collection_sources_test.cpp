@@ -97,6 +97,41 @@ TEST(CollectionSources, EachSourcePlaysItsUsesAndHandsOutItsUnits) {
   }
 }
 
+TEST(CollectionSources, AUseDroppedAtTheWrongStageIsAMissAndChangesNothing) {
+  struct Case {
+    const char* name;
+    const char* scene;
+    const char* closeUp;
+    void (*before)();  // where the view stands when the item comes
+    int item;
+    const char* label;  // the label it keeps
+  } cases[] = {
+      {"seed on the brambles", "f5", "Clip6.mv36", [] {}, item::kCarrotSeed, "a1"},
+      {"kettle on bare soil", "f5", "Clip6.mv36", [] { setFlag(MyVar::AxeHitArr, 2); }, item::kKettle2, "a3"},
+      {"trowel before the watering", "f5", "Clip6.mv36",
+       [] {
+         setFlag(MyVar::AxeHitArr, 2);
+         MyVar::carrotseed_hitted = true;
+       },
+       item::kTrowel2, "a5"},
+      {"axe on the cleared field", "f5", "Clip6.mv36", [] { setFlag(MyVar::AxeHitArr, 2); }, item::kAxe2, "a3"},
+      {"scissors on cut grapes", "f2", "Clip3.mv19", [] { setFlag(MyVar::ScissorsHitArr, 2); }, item::kScissors, "a3"},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    GameHarness h;
+    startIn(h, t.scene, {t.item});
+    t.before();
+    ASSERT_TRUE(h.tap(t.closeUp));
+    const std::string view = std::string(t.closeUp) + ".box1";
+    ASSERT_TRUE(h.drag(icon(t.item), view + ".mchit1"));
+    h.wait(1000);
+    EXPECT_EQ(h.host().stage().find(view)->currentLabel(), t.label);
+    EXPECT_EQ(h.ads().array, (std::vector<int>{t.item}));
+    EXPECT_TRUE(h.ads().mouseChildren());
+  }
+}
+
 TEST(CollectionSources, TheCarrotFieldPictureFollowsEveryStage) {
   GameHarness h;
   startIn(h, "f5", {});
