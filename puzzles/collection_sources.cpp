@@ -2,9 +2,11 @@
 // vine (after the scissors), the carrot field in its four stages (axe, seed, kettle, trowel) with its scene
 // picture, and the flowers that the scissors cut straight into the strip.
 #include <string>
+#include <vector>
 
 #include "inventory/counted_items.h"
 #include "platform/clip/assets.h"
+#include "platform/clip/code_classes.h"
 #include "puzzles/collection_clip.h"
 #include "puzzles/collections.h"
 #include "state/game_data.h"
@@ -172,7 +174,7 @@ class CarrotFieldPicture final : public Clip {
     addFrameScript("a7", [this] { rest(isFlagSet(V::TrowelHitArr, kTrowelUse), "a9"); });
     addFrameScript("a9", [this] {
       stop();
-      for (int k = kFirstFlag; k <= 3; ++k)
+      for (int k = kFirstFlag; k <= countedItem(item::kCarrot)->units; ++k)
         if (isFlagSet(V::CarrotTakeArr, k))
           if (Clip* carrot = child("carrot" + std::to_string(k))) carrot->setVisible(false);
     });
@@ -243,19 +245,29 @@ class FlowerCut final : public CollectionClip {
 };
 
 template <class View>
-void addView(CodeClasses& code, const char* name) {
-  code.add(name, [](const ClipClass& cls, Stage& stage) { return std::make_unique<View>(cls, stage); });
+void addView(CodeClasses& code, const char* name, std::vector<std::string> needs) {
+  code.add(
+      name, [](const ClipClass& cls, Stage& stage) { return std::make_unique<View>(cls, stage); }, std::move(needs));
+}
+
+// The drop target and the units of the counted item `item` that a source view's code reaches.
+std::vector<std::string> sourceChildren(int item) {
+  const CountedItem& c = *countedItem(item);
+  std::vector<std::string> needs = numberedChildren(c.unitName, kFirstFlag, c.units);
+  needs.push_back("mchit1");
+  return needs;
 }
 
 }  // namespace
 
 void registerCollectionSources(CodeClasses& code) {
   for (const SourceViewDef& d : kSourceViews)
-    code.add(d.assetClass,
-             [&d](const ClipClass& cls, Stage& stage) { return std::make_unique<SourceView>(cls, stage, d); });
-  addView<CarrotField>(code, "View36");
-  addView<CarrotFieldPicture>(code, "Box36");
-  addView<FlowerCut>(code, "View18");
+    code.add(
+        d.assetClass, [&d](const ClipClass& cls, Stage& stage) { return std::make_unique<SourceView>(cls, stage, d); },
+        sourceChildren(d.item));
+  addView<CarrotField>(code, "View36", sourceChildren(item::kCarrot));
+  addView<CarrotFieldPicture>(code, "Box36", numberedChildren("carrot", kFirstFlag, countedItem(item::kCarrot)->units));
+  addView<FlowerCut>(code, "View18", {"mchit1"});
 }
 
 void registerCollectionClasses(CodeClasses& code) {

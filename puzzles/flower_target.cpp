@@ -1,7 +1,11 @@
 // The flower places of close-up mv12: three holes in the window box that take the cut flowers one by one;
 // the third plays the box's animation and offers the bone. And the close-up's scene picture.
+#include <string>
+#include <vector>
+
 #include "inventory/counted_items.h"
 #include "platform/clip/assets.h"
+#include "platform/clip/code_classes.h"
 #include "puzzles/collection_clip.h"
 #include "puzzles/collections.h"
 #include "state/game_data.h"
@@ -83,9 +87,16 @@ class FlowerTargetCloseUp final : public Clip {
 }  // namespace
 
 void registerFlowerTarget(CodeClasses& code) {
-  code.add("View12", [](const ClipClass& cls, Stage& stage) { return std::make_unique<FlowerTarget>(cls, stage); });
-  code.add("CloseUp12",
-           [](const ClipClass& cls, Stage& stage) { return std::make_unique<FlowerTargetCloseUp>(cls, stage); });
+  const CountedItem& flower = *countedItem(item::kFlower);
+  std::vector<std::string> needs = numberedChildren(flower.slotName, kFirstFlag, flower.units);
+  needs.insert(needs.end(), {"mchit1", "bone1"});
+  code.add(
+      "View12", [](const ClipClass& cls, Stage& stage) { return std::make_unique<FlowerTarget>(cls, stage); },
+      std::move(needs));
+  code.add(
+      "CloseUp12",
+      [](const ClipClass& cls, Stage& stage) { return std::make_unique<FlowerTargetCloseUp>(cls, stage); },
+      {"box", "box.flower2", "box.bone1"});
 }
 
 }  // namespace bg

@@ -4,10 +4,12 @@
 // the boxes in it.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "inventory/counted_items.h"
 #include "inventory/feeding_view.h"
 #include "platform/clip/assets.h"
+#include "platform/clip/code_classes.h"
 #include "platform/time/scheduler.h"
 #include "puzzles/collection_clip.h"
 #include "puzzles/collections.h"
@@ -190,16 +192,29 @@ class SmallBoxPicture final : public Clip {
 }  // namespace
 
 void registerHorse(CodeClasses& code) {
-  code.add("View5", [](const ClipClass& cls, Stage& stage) { return std::make_unique<Horse>(cls, stage); });
-  code.add("CloseUp5", [](const ClipClass& cls, Stage& stage) { return std::make_unique<HorseCloseUp>(cls, stage); });
+  std::vector<std::string> horseNeeds{"rod"};
+  for (const BoxDef& b : kBoxes) horseNeeds.push_back(std::string(b.name) + ".mchit1");
+  code.add(
+      "View5", [](const ClipClass& cls, Stage& stage) { return std::make_unique<Horse>(cls, stage); },
+      std::move(horseNeeds));
+  code.add(
+      "CloseUp5", [](const ClipClass& cls, Stage& stage) { return std::make_unique<HorseCloseUp>(cls, stage); },
+      {"box", "box.rod"});
   const char* boxes[] = {"View5Eggbox", "View5Grapesbox", "View5Carrotbox"};
   const char* pictures[] = {"Box5Eggs", "Box5Grapes", "Box5Carrots"};
   for (size_t i = 0; i < kBoxes.size(); ++i) {
     const BoxDef& b = kBoxes[i];
-    code.add(boxes[i],
-             [&b](const ClipClass& cls, Stage& stage) { return std::make_unique<FeedingBoxClip>(cls, stage, b); });
-    code.add(pictures[i],
-             [&b](const ClipClass& cls, Stage& stage) { return std::make_unique<SmallBoxPicture>(cls, stage, b); });
+    const CountedItem& c = *countedItem(b.item);
+    std::vector<std::string> units = numberedChildren(c.slotName, kFirstFlag, c.units);
+    std::vector<std::string> boxNeeds = units;
+    boxNeeds.insert(boxNeeds.end(), {"mchit1", "btn"});
+    code.add(
+        boxes[i], [&b](const ClipClass& cls, Stage& stage) { return std::make_unique<FeedingBoxClip>(cls, stage, b); },
+        std::move(boxNeeds));
+    code.add(
+        pictures[i],
+        [&b](const ClipClass& cls, Stage& stage) { return std::make_unique<SmallBoxPicture>(cls, stage, b); },
+        std::move(units));
   }
 }
 
