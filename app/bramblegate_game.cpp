@@ -5,6 +5,7 @@
 #include "app/pause_overlay.h"
 #include "inventory/pickups.h"
 #include "puzzles/collections.h"
+#include "puzzles/lock_view.h"
 #include "services/service_settings.h"
 #include "state/my_var.h"
 
@@ -36,6 +37,7 @@ void BramblegateGame::registerClasses(CodeClasses& code, Host& host) {
   registerPauseOverlay(code);
   registerPickupClasses(code);
   registerCollectionClasses(code);
+  registerLockClasses(code);
 }
 
 void BramblegateGame::registerFields(FieldRegistry& state, FieldRegistry& root) {
