@@ -4,6 +4,8 @@
 #include "app/loader.h"
 #include "app/pause_overlay.h"
 #include "inventory/pickups.h"
+#include "puzzles/collections.h"
+#include "puzzles/lock_view.h"
 #include "services/service_settings.h"
 #include "state/my_var.h"
 
@@ -34,6 +36,8 @@ void BramblegateGame::registerClasses(CodeClasses& code, Host& host) {
   registerLoader(code);
   registerPauseOverlay(code);
   registerPickupClasses(code);
+  registerCollectionClasses(code);
+  registerLockClasses(code);
 }
 
 void BramblegateGame::registerFields(FieldRegistry& state, FieldRegistry& root) {
