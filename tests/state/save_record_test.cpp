@@ -223,7 +223,11 @@ TEST_F(SaveRecordTest, DamagedOrMissingKeyKeepsOnlyThatFieldsDefault) {
       so().remove(d.key);
     }
     ads().record().loadFun();
-    for (const auto& [name, v] : stored) EXPECT_EQ(field(name), name == d.key ? defaults[name] : v) << name;
+    // Keys the rest of the record decides (the score and the clock texts from the seconds, `cframe` of an
+    // open close-up from the screen) come back as the rest of this whole record says.
+    const std::set<std::string> derived = {"score", "min", "sec", "cframe"};
+    for (const auto& [name, v] : stored)
+      EXPECT_EQ(field(name), name == d.key && !derived.count(name) ? defaults[name] : v) << name;
   }
 }
 
