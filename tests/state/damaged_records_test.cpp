@@ -27,7 +27,18 @@ struct DamagedRecord {
   std::vector<std::pair<std::string, StoreValue>> keys;  // written over the saved record
   int seconds;                                            // the seconds the continued game starts from
   std::vector<std::string> logged;                        // keys named in a log line
+  std::vector<int> strip = {};                            // the order array of the continued game
 };
+
+using Ids = std::vector<double>;
+const std::vector<std::pair<std::string, StoreValue>> kEighteenTaken = {
+    {"hammerNum", int32_t{1}},     {"lensNum", int32_t{1}},       {"cupNum", int32_t{1}},
+    {"book1Num", int32_t{1}},      {"carrotseedNum", int32_t{1}}, {"apple1Num", int32_t{1}},
+    {"swordNum", int32_t{1}},      {"driller1Num", int32_t{1}},   {"magnetNum", int32_t{1}},
+    {"fork1Num", int32_t{1}},      {"ricestrawNum", int32_t{1}},  {"steelhammerNum", int32_t{1}},
+    {"thermometreNum", int32_t{1}}, {"scissorsNum", int32_t{1}},  {"bone1Num", int32_t{1}},
+    {"rodNum", int32_t{1}},        {"iconboxNum", int32_t{1}},    {"lock1Num", int32_t{1}},
+    {"array", Ids{2, 5, 6, 7, 8, 11, 12, 16, 17, 18, 19, 23, 24, 27, 29, 32, 33, 35}}};
 
 const DamagedRecord kRecords[] = {
     {"score near the int limit", {{"score", int32_t{kIntMax - 3}}}, kSavedSeconds, {"score"}},
@@ -47,6 +58,25 @@ const DamagedRecord kRecords[] = {
     {"cframe the instructions", {{"cframe", int32_t{kInstructions}}}, kSavedSeconds, {"cframe"}},
     {"cframe the final page", {{"cframe", int32_t{kFinalpages}}}, kSavedSeconds, {"cframe"}},
     {"cframe another scene", {{"cframe", int32_t{kF4}}}, kSavedSeconds, {"cframe"}},
+    {"a strip rejected whole while its items are taken",
+     {{"hammerNum", int32_t{1}}, {"cupNum", int32_t{1}}, {"array", std::vector<std::string>{"6", "2"}}},
+     kSavedSeconds,
+     {"array"},
+     {2, 6}},
+    {"a strip of eighteen ids", {{"array", Ids{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19}}},
+     kSavedSeconds, {"array"}},
+    {"an item in the strip never taken", {{"array", Ids{6}}}, kSavedSeconds, {"array"}},
+    {"a held item missing from the strip", {{"cupNum", int32_t{1}}}, kSavedSeconds, {"array"}, {6}},
+    {"an item used up still in the strip", {{"cupNum", int32_t{1}}, {"cup_hitted", true}, {"array", Ids{6}}},
+     kSavedSeconds, {"array"}},
+    {"a tool out on a use still in the strip",
+     {{"hammerNum", int32_t{1}}, {"HammerHitArr", std::vector<std::string>{"", "true", "false", "false", "false", "false"}},
+      {"array", Ids{2}}},
+     kSavedSeconds,
+     {"array"}},
+    {"the strip as the flags say", {{"hammerNum", int32_t{1}}, {"cupNum", int32_t{1}}, {"array", Ids{6, 2}}},
+     kSavedSeconds, {}, {6, 2}},
+    {"more held items than slots", kEighteenTaken, kSavedSeconds, {"array"}},
     {"every fault at once",
      {{"score", int32_t{kIntMax}}, {"timerunss", int32_t{-1}}, {"sec", std::string("77")}, {"cframe", int32_t{kMain}}},
      0,
@@ -76,7 +106,8 @@ TEST(DamagedRecords, AContinuedGameIsConsistentAndPlaysOn) {
     EXPECT_EQ(a.currentFrame(), kSavedScreen) << "Down left the restored scene";
     EXPECT_EQ(MyVar::TopCount, 0);
     const std::vector<std::string> logs = g.logs();
-    for (const char* key : {"score", "timerunss", "min", "sec", "cframe"}) {
+    EXPECT_EQ(a.inventory().array, r.strip);
+    for (const char* key : {"score", "timerunss", "min", "sec", "cframe", "array"}) {
       const bool expected = std::find(r.logged.begin(), r.logged.end(), key) != r.logged.end();
       EXPECT_EQ(logged(logs, key), expected) << key;
     }
