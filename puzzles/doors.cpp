@@ -6,6 +6,7 @@
 #include "app/game_root.h"
 #include "platform/clip/assets.h"
 #include "platform/clip/clip.h"
+#include "puzzles/door_classes.h"
 #include "state/game_data.h"
 #include "state/my_var.h"
 
@@ -55,12 +56,12 @@ const std::array<DoorDef, door::kCount> kDoors{{
      .waits = {{{.label = "a1", .done = M::on(V::kettle_hitted), .next = "a2"}}},
      .blockAt = {3},
      .unblockAt = {52}},
-    {.door = door::kCupboard,  // Symbol69_310, in mv23
+    {.door = door::kMailbox,  // Symbol69_310, in mv23
      .viewClass = "View23",
      .opener = "open3door",
      .behind = {.child = "magnet", .item = item::kMagnet, .taken = M::num(V::magnetNum),
                 .also = M::flag(V::FrmArr, 23)}},
-    {.door = door::kChurnShed,  // Symbol36_270, in mv10
+    {.door = door::kStall,  // Symbol36_270, in mv10
      .viewClass = "View10",
      .opener = "open4door",
      .closedAt = "a4",
@@ -78,7 +79,7 @@ const std::array<DoorDef, door::kCount> kDoors{{
      .opener = "open5door",
      .behind = {.child = "icon1", .item = item::kIcon, .taken = M::num(V::icon1Num)},
      .atOpen = iconBoxOpened},
-    {.door = door::kPieceBox,  // Symbol81_244, in mv11
+    {.door = door::kCabinet,  // Symbol81_244, in mv11
      .viewClass = "View11",
      .opener = "open6door",
      .openFrom = "a2",
@@ -106,21 +107,13 @@ class DoorView final : public Clip {
     }
     addFrameScript(d.closedAt, [this] { doorStep(*this, d_->door); });
     for (int s : d.blockAt)
-      if (s) addFrameScript(s, [this] { setRootInput(false); });
+      if (s) addFrameScript(s, [this] { setRootInput(*this, false); });
     for (int s : d.unblockAt)
-      if (s) addFrameScript(s, [this] { setRootInput(true); });
+      if (s) addFrameScript(s, [this] { setRootInput(*this, true); });
     addFrameScript(d.openAt, [this] { opened(); });
   }
 
  private:
-  void setRootInput(bool on) {
-    GameRoot* root = gameRoot(*this);
-    if (!root) return;
-    if (on)
-      root->EnabledFunc();
-    else
-      root->DisabledFunc();
-  }
   void opened() {
     stop();
     if (d_->atOpen) d_->atOpen(*this);
@@ -134,6 +127,15 @@ class DoorView final : public Clip {
 };
 
 }  // namespace
+
+void setRootInput(const Clip& clip, bool on) {
+  GameRoot* root = gameRoot(clip);
+  if (!root) return;
+  if (on)
+    root->EnabledFunc();
+  else
+    root->DisabledFunc();
+}
 
 const std::array<DoorDef, door::kCount>& doorDefs() { return kDoors; }
 
@@ -175,6 +177,11 @@ void registerDoorClasses(CodeClasses& code) {
     code.add(d.viewClass,
              [&d](const ClipClass& cls, Stage& stage) { return std::make_unique<DoorView>(cls, stage, d); });
   }
+  registerDoorMirrors(code);
+  registerKeyedDoors(code);
+  registerBowlLid(code);
+  registerLeafKey(code);
+  registerFarmLock(code);
 }
 
 }  // namespace bg

@@ -15,7 +15,7 @@ class CodeClasses;
 
 /// Door numbers: element k of `OpenArr` is "true" once door k was opened.
 namespace door {
-inline constexpr int kBook = 1, kStove = 2, kCupboard = 3, kChurnShed = 4, kIconBox = 5, kPieceBox = 6,
+inline constexpr int kBook = 1, kStove = 2, kMailbox = 3, kStall = 4, kIconBox = 5, kCabinet = 6,
                      kFarmLock = 7, kBallRing = 8;
 /// Number of numbered doors.
 inline constexpr int kCount = 8;
