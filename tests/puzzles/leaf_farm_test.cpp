@@ -134,6 +134,35 @@ TEST(LeafKey, ClosingTheCloseUpMidDragLeavesNoHandler) {
   EXPECT_FALSE(isFlagSet(V::KeyTakeArr, 2));
 }
 
+TEST(LeafKey, TheWheelsOpenOntoTheLeavesOnlyWithAllThreeClues) {
+  DoorPlay p;
+  auto dial = [&p] {
+    ASSERT_TRUE(p.tap("Clip1.mv4.box1.door1"));
+    const int code[] = {8, 5, 4};
+    for (int w = 1; w <= 3; ++w)
+      for (int n = 1; n < code[w - 1]; ++n) ASSERT_TRUE(p.tap("Clip1.mv4.box1.d" + std::to_string(w)));
+  };
+  V::LeafClue1 = V::LeafClue2 = true;
+  p.open("Clip1.mv4");
+  dial();
+  p.wait(1000);
+  EXPECT_FALSE(V::LeafDone);
+  ASSERT_TRUE(p.tap("Clip1.mv4.box1.Down_btn1"));
+  p.close();
+  V::LeafClue3 = true;
+  p.open("Clip1.mv4");
+  dial();
+  EXPECT_TRUE(V::LeafDone);
+  for (int k : {20, 21, 22}) EXPECT_TRUE(isFlagSet(V::FrmArr, k)) << k;
+  EXPECT_FALSE(p.inputOn());
+  p.wait(30 * kStateMs);
+  Clip* view = p.at("Clip1.mv4.box1");
+  EXPECT_EQ(view->currentLabel(), "a4");
+  EXPECT_TRUE(p.inputOn());
+  EXPECT_TRUE(view->child("p1")->buttonMode());
+  EXPECT_FALSE(view->child("key2")->buttonMode());
+}
+
 // The farm lock, revisited after each step of its chain.
 TEST(FarmLock, EachStepHoldsOnTheNextVisitWithoutAnimation) {
   DoorPlay p({item::kPiece2, item::kPiece1});
