@@ -46,6 +46,10 @@ class InventoryStrip {
   int calledId = 0;         // `called.id`: the item being carried
   int valx = 0, valy = 0;   // pointer position at the last icon press
 
+  /// The root's children this part looks up: the strip with its icons and slot markers, the carried item
+  /// and the examine panel's close button.
+  static std::vector<std::string> neededChildren();
+
   // --- the strip
   /// Puts every inventory icon back into its first state; the arrows call it.
   void RemFun();

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/game_root.h"
 #include "platform/clip/assets.h"
@@ -174,8 +175,11 @@ void doorStep(Clip& view, int k) {
 void registerDoorClasses(CodeClasses& code) {
   for (const DoorDef& d : kDoors) {
     if (!d.ownView) continue;
-    code.add(d.viewClass,
-             [&d](const ClipClass& cls, Stage& stage) { return std::make_unique<DoorView>(cls, stage, d); });
+    std::vector<std::string> needs{d.opener};
+    if (*d.behind.child) needs.push_back(d.behind.child);
+    code.add(
+        d.viewClass, [&d](const ClipClass& cls, Stage& stage) { return std::make_unique<DoorView>(cls, stage, d); },
+        needs);
   }
   registerDoorMirrors(code);
   registerKeyedDoors(code);

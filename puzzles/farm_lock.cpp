@@ -3,6 +3,9 @@
 // four buttons rise, to be pressed 1, 2, 3, 4; its reward is the knife. Each resting state moves on at once
 // when the store shows the next step was done, so a later visit walks door, slot, buttons and knife without
 // animation and stops at the first step still to do.
+#include <string>
+#include <vector>
+
 #include "platform/clip/assets.h"
 #include "platform/clip/clip.h"
 #include "puzzles/door_classes.h"
@@ -61,9 +64,12 @@ class FarmLockView final : public SequenceLock {
 void registerFarmLock(CodeClasses& code) {
   const LockDef* farm = findLock("Farm");
   if (!farm) return;
-  code.add(farm->viewClass, [farm](const ClipClass& cls, Stage& stage) {
-    return std::make_unique<FarmLockView>(cls, stage, *farm);
-  });
+  std::vector<std::string> needs = numberedChildren("d", 1, farm->inputs);
+  needs.insert(needs.end(), {"open7door", "piece1", "piece2", farm->reward.child});
+  code.add(
+      farm->viewClass,
+      [farm](const ClipClass& cls, Stage& stage) { return std::make_unique<FarmLockView>(cls, stage, *farm); },
+      std::move(needs));
 }
 
 }  // namespace bg

@@ -2,6 +2,7 @@
 // from "f3" into "f4", and the exit door of mv37, which ends the game. The key's drop rule marks the
 // close-up closed and plays the clip on from "a3"; the clip then stays in its opened states.
 #include <string>
+#include <vector>
 
 #include "app/game_root.h"
 #include "platform/clip/assets.h"
@@ -94,15 +95,16 @@ class ExitDoor final : public Clip {
 };
 
 template <class Door>
-void addDoor(CodeClasses& code, const char* name) {
-  code.add(name, [](const ClipClass& cls, Stage& stage) { return std::make_unique<Door>(cls, stage); });
+void addDoor(CodeClasses& code, const char* name, std::vector<std::string> needs) {
+  code.add(
+      name, [](const ClipClass& cls, Stage& stage) { return std::make_unique<Door>(cls, stage); }, std::move(needs));
 }
 
 }  // namespace
 
 void registerKeyedDoors(CodeClasses& code) {
-  addDoor<PassageDoor>(code, "CloseUp24");
-  addDoor<ExitDoor>(code, "CloseUp37");
+  addDoor<PassageDoor>(code, "CloseUp24", {PassageDoor::kDoorway});
+  addDoor<ExitDoor>(code, "CloseUp37", {});
 }
 
 }  // namespace bg

@@ -1,6 +1,7 @@
 #include "puzzles/leaf_key.h"
 
 #include <string>
+#include <vector>
 
 #include "app/game_root.h"
 #include "platform/clip/assets.h"
@@ -178,9 +179,16 @@ class LeafLockView final : public WheelLock {
 void registerLeafKey(CodeClasses& code) {
   const LockDef* leaf = findLock("Leaf");
   if (!leaf) return;
-  code.add(leaf->viewClass, [leaf](const ClipClass& cls, Stage& stage) {
-    return std::make_unique<LeafLockView>(cls, stage, *leaf);
-  });
+  std::vector<std::string> needs = numberedChildren("d", 1, leaf->inputs);
+  for (const std::string& p : numberedChildren("p", 1, LeafKey::kLeaves)) {
+    needs.push_back(p);
+    needs.push_back(p + ".dd");
+  }
+  needs.insert(needs.end(), {"door1", "Down_btn1", "key2", "hit1"});
+  code.add(
+      leaf->viewClass,
+      [leaf](const ClipClass& cls, Stage& stage) { return std::make_unique<LeafLockView>(cls, stage, *leaf); },
+      std::move(needs));
 }
 
 }  // namespace bg
