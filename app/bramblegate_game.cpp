@@ -4,6 +4,7 @@
 #include "app/loader.h"
 #include "app/pause_overlay.h"
 #include "inventory/pickups.h"
+#include "puzzles/swap_board.h"
 #include "services/service_settings.h"
 #include "state/my_var.h"
 
@@ -18,6 +19,7 @@ void BramblegateGame::registerClasses(CodeClasses& code, Host& host) {
   registerLoader(code);
   registerPauseOverlay(code);
   registerPickupClasses(code);
+  registerBoardClasses(code);
 }
 
 void BramblegateGame::registerFields(FieldRegistry& state, FieldRegistry& root) {
