@@ -4,6 +4,7 @@
 #include "app/loader.h"
 #include "app/pause_overlay.h"
 #include "inventory/pickups.h"
+#include "puzzles/doors.h"
 #include "puzzles/swap_board.h"
 #include "services/service_settings.h"
 #include "state/my_var.h"
@@ -19,6 +20,7 @@ void BramblegateGame::registerClasses(CodeClasses& code, Host& host) {
   registerLoader(code);
   registerPauseOverlay(code);
   registerPickupClasses(code);
+  registerDoorClasses(code);
   registerBoardClasses(code);
 }
 

@@ -201,6 +201,12 @@ const CloseUpLook kCloseUpLooks[] = {
     {"CloseUp31",  // Symbol57_403
      {{{{}, 0, BoxShow::Keep, {{{"book1", M::num(V::book1Num)}}}}}},
      1},
+    {"CloseUp23",  // Symbol63_307: door 3, the mailbox
+     {{{M::flag(V::OpenArr, 3), 2, BoxShow::Keep, {{{"box.magnet", M::num(V::magnetNum)}}}}}},
+     1},
+    {"CloseUp11",  // Symbol80_241: door 6, the cabinet
+     {{{M::flag(V::OpenArr, 6), 2, BoxShow::Keep, {{{"box.piece2", M::flag(V::PieceTakeArr, 2)}}}}}},
+     1},
     {"CloseUp13",  // Symbol61_290
      {{{{},
         0,

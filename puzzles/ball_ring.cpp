@@ -6,6 +6,7 @@
 #include "platform/clip/assets.h"
 #include "platform/clip/stage.h"
 #include "platform/render/overlap.h"
+#include "puzzles/doors.h"
 #include "state/my_var.h"
 
 namespace bg {
@@ -15,10 +16,8 @@ namespace {
 using V = MyVar;
 
 constexpr int kHoldsBall = 1, kEmpty = 2;
-constexpr int kDoor = 8;         // OpenArr element of the ring's cover
-constexpr int kUnblockAt = 11;   // end of the icon's setting into its slot
+constexpr int kUnblockAt = 11;  // end of the icon's setting into its slot
 const std::string kSlotPress = "fun1";
-const std::string kCoverClick = "open8doorfun";
 
 }  // namespace
 
@@ -27,11 +26,9 @@ BallRing::BallRing(const ClipClass& cls, Stage& stage) : Clip(cls, stage) {
     stop();
     if (V::SwapMoveDone) {
       gotoAndStop("a5");
-    } else if (isFlagSet(V::OpenArr, kDoor)) {
-      gotoAndStop("a2");
-    } else {
-      open8doorFun();
+      return;
     }
+    doorStep(*this, door::kBallRing);  // door 8: open at once if opened before, else its cover clickable
   });
   // The icon (item 34) dropped on `mchit1` here plays "a3" (a drop rule).
   addFrameScript("a2", [this] {
@@ -68,22 +65,6 @@ BallRing::BallRing(const ClipClass& cls, Stage& stage) : Clip(cls, stage) {
     if (GameRoot* r = gameRoot(*this)) r->EnabledFunc();
     V::IconClue = true;
   });
-}
-
-void BallRing::open8doorFun() {
-  Clip* cover = child("open8door");
-  if (!cover) return;
-  cover->setButtonMode(true);
-  cover->on(PointerKind::Click, kCoverClick, [this](const PointerEvent&) { open8doorfun(); });
-}
-
-void BallRing::open8doorfun() {
-  setFlag(V::OpenArr, kDoor);
-  if (Clip* cover = child("open8door")) {
-    cover->off(PointerKind::Click, kCoverClick);
-    cover->setButtonMode(false);
-  }
-  gotoAndStop("a2");
 }
 
 void BallRing::revealState() {

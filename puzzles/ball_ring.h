@@ -33,9 +33,6 @@ class BallRing : public Clip {
   int selectCount = 0;
   int correctCount = 0;
 
-  /// Door 8: makes the cover `open8door` clickable / its click opens it for good.
-  void open8doorFun();
-  void open8doorfun();
   /// Lays the slots out from the start table and puts the ball in the slot that holds it.
   void MoveFun1();
   /// A press on slot `k`: the ball jumps there and the drag's view-wide handlers are attached.
