@@ -92,7 +92,14 @@ int BallRing::slotNumber(const Clip& c) const {
 
 void BallRing::MoveFun1() {
   Clip* b = ball();
-  if (b) b->setInput(false);  // presses go through the ball to the slot beneath
+  if (b) {
+    // The ball lies over a slot: a press on it is a press on the slot beneath.
+    b->on(PointerKind::Press, kSlotPress, [this](const PointerEvent& e) {
+      for (int k = 1; k <= kSlots; ++k)
+        if (Clip* s = slot(k); s && s->opaqueAt(e.pos)) return fun1(k);
+    });
+    b->setButtonMode(true);
+  }
   for (int k = 1; k <= kSlots; ++k) {
     Clip* s = slot(k);
     if (!s) continue;
@@ -158,10 +165,10 @@ bool BallRing::CheckFun() {
   if (GameRoot* r = gameRoot(*this)) r->DisabledFunc();
   V::SwapMoveDone = true;
   detachDrag();
-  for (int k = 1; k <= kSlots; ++k) {
-    if (Clip* s = slot(k)) {
-      s->off(PointerKind::Press, kSlotPress);
-      s->setButtonMode(false);
+  for (Clip* c : {slot(1), slot(2), slot(3), ball()}) {
+    if (c) {
+      c->off(PointerKind::Press, kSlotPress);
+      c->setButtonMode(false);
     }
   }
   stage().scheduler().after(kSuccessDelayMs, [this] { gotoAndStop("a5"); }, ref());
