@@ -5,6 +5,7 @@
 #include "app/pause_overlay.h"
 #include "inventory/pickups.h"
 #include "puzzles/doors.h"
+#include "puzzles/lock_view.h"
 #include "puzzles/swap_board.h"
 #include "services/service_settings.h"
 #include "state/my_var.h"
@@ -20,6 +21,7 @@ void BramblegateGame::registerClasses(CodeClasses& code, Host& host) {
   registerLoader(code);
   registerPauseOverlay(code);
   registerPickupClasses(code);
+  registerLockClasses(code);
   registerDoorClasses(code);
   registerBoardClasses(code);
 }

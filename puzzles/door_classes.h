@@ -16,9 +16,9 @@ void registerDoorMirrors(CodeClasses& code);
 void registerKeyedDoors(CodeClasses& code);
 /// The bowl's lid in the examine panel (puzzles/bowl_lid.cpp).
 void registerBowlLid(CodeClasses& code);
-/// The leaf lock's view, unless a lock design was registered for it already (puzzles/leaf_key.cpp).
+/// The leaf lock's view, the wheel lock design with the leaves over its key (puzzles/leaf_key.cpp).
 void registerLeafKey(CodeClasses& code);
-/// The farm lock of mv32 and its scene picture (puzzles/farm_lock.cpp).
+/// The farm lock of mv32, the sequence lock design behind a door and a slot (puzzles/farm_lock.cpp).
 void registerFarmLock(CodeClasses& code);
 
 }  // namespace bg

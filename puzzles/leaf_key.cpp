@@ -7,6 +7,7 @@
 #include "platform/clip/stage.h"
 #include "platform/render/overlap.h"
 #include "puzzles/door_classes.h"
+#include "puzzles/lock_view.h"
 #include "state/game_data.h"
 #include "state/my_var.h"
 
@@ -157,19 +158,15 @@ void LeafKey::key2Fun() {
 
 namespace {
 
-// The leaf lock's view as far as the leaves go: a solved lock opens on the leaves, and its reward state
-// holds them. The wheels that solve it are the lock design's, registered under the same class name.
-class LeafLockView final : public Clip {
+// The leaf lock (Symbol4_46): a wheel lock whose reward state holds the leaves over the key.
+class LeafLockView final : public WheelLock {
  public:
-  LeafLockView(const ClipClass& cls, Stage& stage) : Clip(cls, stage), leaves_(*this) {
-    addFrameScript("a1", [this] {
-      stop();
-      if (V::LeafDone) gotoAndStop("a4");
-    });
-    addFrameScript("a4", [this] {
-      stop();
-      leaves_.shown();
-    });
+  LeafLockView(const ClipClass& cls, Stage& stage, const LockDef& def) : WheelLock(cls, stage, def), leaves_(*this) {}
+
+ protected:
+  void rewardState() override {
+    stop();
+    leaves_.shown();
   }
 
  private:
@@ -179,9 +176,11 @@ class LeafLockView final : public Clip {
 }  // namespace
 
 void registerLeafKey(CodeClasses& code) {
-  constexpr const char* kView = "View4";  // Symbol4_46
-  if (code.find(kView)) return;
-  code.add(kView, [](const ClipClass& cls, Stage& stage) { return std::make_unique<LeafLockView>(cls, stage); });
+  const LockDef* leaf = findLock("Leaf");
+  if (!leaf) return;
+  code.add(leaf->viewClass, [leaf](const ClipClass& cls, Stage& stage) {
+    return std::make_unique<LeafLockView>(cls, stage, *leaf);
+  });
 }
 
 }  // namespace bg
