@@ -1,5 +1,8 @@
 #include "puzzles/swap_board.h"
 
+#include <algorithm>
+#include <string>
+
 #include "app/game_root.h"
 #include "platform/clip/assets.h"
 #include "platform/clip/stage.h"

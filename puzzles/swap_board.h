@@ -5,13 +5,10 @@
 // board counts its target cells after every swap and, once its clue has been found, opens on its reward.
 // The book board (close-up mv15) and the size board (close-up mv33) are this one design with two tables.
 #include <array>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "inventory/pickups.h"
 #include "platform/clip/clip.h"
-#include "platform/time/scheduler.h"
 
 namespace bg {
 
