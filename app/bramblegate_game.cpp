@@ -6,6 +6,7 @@
 #include "inventory/pickups.h"
 #include "puzzles/doors.h"
 #include "puzzles/lock_view.h"
+#include "puzzles/swap_board.h"
 #include "services/service_settings.h"
 #include "state/my_var.h"
 
@@ -38,6 +39,7 @@ void BramblegateGame::registerClasses(CodeClasses& code, Host& host) {
   registerPickupClasses(code);
   registerLockClasses(code);
   registerDoorClasses(code);
+  registerBoardClasses(code);
 }
 
 void BramblegateGame::registerFields(FieldRegistry& state, FieldRegistry& root) {

@@ -189,6 +189,12 @@ const CloseUpLook kCloseUpLooks[] = {
      {{{M::on(V::magnet_hitted), 3, BoxShow::Keep, {{{"box.fork1", M::num(V::fork1Num)}}}},
        {M::on(V::driller1_hitted), 2}}},
      2},
+    {"CloseUp15",  // Symbol33_312: the book board's chest
+     {{{M::on(V::BookDone), 2, BoxShow::Keep, {{{"box.carrotseed", M::num(V::carrotseedNum)}}}}}},
+     1},
+    {"CloseUp33",  // Symbol64_385: the size board's chest
+     {{{M::on(V::SizeDone), 2, BoxShow::Keep, {{{"box.scissors", M::num(V::scissorsNum)}}}}}},
+     1},
     {"CloseUp28",  // Symbol49_337
      {{{{}, 0, BoxShow::Keep, {{{"apple1", M::num(V::apple1Num)}}}}}},
      1},
