@@ -36,6 +36,7 @@ const DoorCase kCases[] = {
     {door::kIconBox, nullptr, "", item::kIconBox, [] {}, 0},
     {door::kCabinet, "f1", "Clip2.mv11", 0, [] {}, 11},
     {door::kFarmLock, "f4", "Clip5.mv32", 0, [] {}, 0},
+    {door::kBallRing, "f4", "Clip5.mv30", 0, [] {}, 0},
 };
 
 std::string viewPath(const DoorCase& c) { return c.screen ? std::string(c.closeUp) + ".box1" : "panel.box1"; }
