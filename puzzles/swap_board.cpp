@@ -298,9 +298,13 @@ void SwapBoard::rootDownButton(bool shown) {
 }
 
 void registerBoardClasses(CodeClasses& code) {
-  for (const SwapBoardDef& d : kBoards)
-    code.add(d.assetClass,
-             [&d](const ClipClass& cls, Stage& stage) { return std::make_unique<SwapBoard>(cls, stage, d); });
+  for (const SwapBoardDef& d : kBoards) {
+    std::vector<std::string> needs = numberedChildren("m", 1, d.columns * d.rows);
+    needs.insert(needs.end(), {"door1", "Down_btn1", d.reward.child});
+    code.add(
+        d.assetClass, [&d](const ClipClass& cls, Stage& stage) { return std::make_unique<SwapBoard>(cls, stage, d); },
+        std::move(needs));
+  }
   registerBallRing(code);
 }
 
