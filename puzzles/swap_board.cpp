@@ -77,8 +77,6 @@ const std::string kBackPress = "Down_btn1Fun";
 
 }  // namespace
 
-const std::array<SwapBoardDef, 2>& swapBoards() { return kBoards; }
-
 SwapBoard::SwapBoard(const ClipClass& cls, Stage& stage, const SwapBoardDef& def) : Clip(cls, stage), def_(&def) {
   addFrameScript("a1", [this] {
     stop();
