@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -54,7 +54,8 @@ int firstFreeNumber(const std::string& base) {
     if (name == stem) highest = std::max(highest, 1);
     if (!name.starts_with(stem + "-")) continue;
     const std::string rest = name.substr(stem.size() + 1);
-    if (rest.empty() || rest.size() > 4 || !std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (rest.empty() || rest.size() > 4 ||
+        !std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; }))
       continue;
     highest = std::max(highest, std::stoi(rest));
   }
