@@ -39,6 +39,7 @@ Ads::Ads(const ClipClass& cls, Stage& stage, Host& host) : Clip(cls, stage), hos
   clock_.addSaveSlots(record_);
   inventory_.addSaveSlots(record_);
   pacing_.addSaveSlots(record_);
+  scenes_.addRestoreChecks(record_);
   addSaveSlots();
 
   // Activation, deactivation and keys are handled on every processor, not only on "ARM" ones: elsewhere
@@ -183,21 +184,21 @@ void Ads::resetvaribl() {
 // ---------------------------------------------------------------- the once-only game set-up
 
 // The steps in their fixed order. Steps that belong to work still to come slot in where their comment
-// stands: the network check (1), the walkthrough button (2) and the collection counters (12).
+// stands: the network check (1) and the walkthrough button (2).
 const Ads::SetupStep Ads::kSetupSteps[] = {
-    [](Ads& a) { a.setupHideNotices(); },     // 1, 2: popUp, mute_bg and watch_vid hidden
-    [](Ads& a) { a.setupOnce(); },            // 3: once = true
-    [](Ads& a) { a.clock_.startGameTimer(); }, // 4: the play clock
-    [](Ads& a) { a.setupControls(); },        // 5: arrows, pause button and strip get the hand pointer and handlers
-    [](Ads& a) { a.setupClearFlags(); },      // 6: HitClip, DragClip false
-    [](Ads& a) { a.setupArrows(); },          // 7: the arrows when no close-up is open
-    [](Ads& a) { a.inventory_.layOutStrip(); }, // 8: the held icons on their slots
-    [](Ads& a) { a.setupBanner(); },          // 9: the banner
-    [](Ads& a) { a.inventory_.lensReturnOnEntry(); }, // 10: a lens used and not yet back returns to the strip
-    [](Ads& a) { a.scenes_.ballRingChecks(/*onClose=*/false); }, // 11: the two checks of close-up mv30
-    [](Ads& a) { a.EnabledFunc(); },          // 12: pointer input on
-    [](Ads& a) { a.setupFinishedGame(); },    // 13: a continued game whose exit door is open goes to the final page
-    [](Ads& a) { a.inventory_.inventrys(); }, // 14: the icons and the panel's close button take presses
+    [](Ads& a) { a.setupHideNotices(); },        // 1, 2: popUp, mute_bg and watch_vid hidden
+    [](Ads& a) { a.setupOnce(); },               // 3: once = true
+    [](Ads& a) { a.clock_.startGameTimer(); },   // 4: the play clock
+    [](Ads& a) { a.setupControls(); },           // 5: arrows, pause button and strip get the hand pointer and handlers
+    [](Ads& a) { a.setupClearFlags(); },         // 6: HitClip, DragClip false
+    [](Ads& a) { a.setupArrows(); },             // 7: the arrows when no close-up is open
+    [](Ads& a) { a.inventory_.layOutStrip(); },  // 8: the held icons on their slots
+    [](Ads& a) { a.setupBanner(); },             // 9: the banner
+    [](Ads& a) { a.inventory_.lensReturnOnEntry(); },  // 10: a lens used and not yet back returns to the strip
+    [](Ads& a) { a.scenes_.ballRingChecks(/*onClose=*/false); },  // 11: the two checks of close-up mv30
+    [](Ads& a) { a.inventory_.ResumeTextFun(); },                 // 12: the four counts on their icons; input on
+    [](Ads& a) { a.setupFinishedGame(); },     // 13: a continued game whose exit door is open goes to the final page
+    [](Ads& a) { a.inventory_.inventrys(); },  // 14: the icons and the panel's close button take presses
 };
 
 void Ads::coomonfunscalls() {

@@ -4,6 +4,10 @@
 #include "app/loader.h"
 #include "app/pause_overlay.h"
 #include "inventory/pickups.h"
+#include "puzzles/collections.h"
+#include "puzzles/doors.h"
+#include "puzzles/lock_view.h"
+#include "puzzles/swap_board.h"
 #include "services/service_settings.h"
 #include "state/my_var.h"
 
@@ -34,6 +38,10 @@ void BramblegateGame::registerClasses(CodeClasses& code, Host& host) {
   registerLoader(code);
   registerPauseOverlay(code);
   registerPickupClasses(code);
+  registerCollectionClasses(code);
+  registerLockClasses(code);
+  registerDoorClasses(code);
+  registerBoardClasses(code);
 }
 
 void BramblegateGame::registerFields(FieldRegistry& state, FieldRegistry& root) {

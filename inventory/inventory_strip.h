@@ -2,6 +2,7 @@
 // The inventory: a part of the root controller. The strip of held items (the order array and the icons on their slot
 // markers), the take animation that flies a picked-up item into it, the examine panel, the drag of an icon
 // and the release judged by the table of drop rules (inventory/drop_rules.h), and the counted items.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ class InventoryStrip {
 
   // --- fields
   std::vector<int> array;   // item ids in strip order, newest first
-  int total = item::kCount; // number of inventory items
+  int total = item::kCount;  // number of inventory items
   bool coomonboo = false;   // an icon press is being handled or a drag is under way
   bool abcdefgh = false;    // release guard: releases are ignored while set
   ClipRef anothermov;       // the icon pressed last
@@ -119,7 +120,40 @@ class InventoryStrip {
   void countFun2(const CountedItem& c);
   /// After a unit was placed: ends the drag, and takes the icon out when no unit is left.
   void countTakeFun(const CountedItem& c);
+  /// Shows the count on the icon's badge text; for every item but the flower also switches input on.
+  void textFun(const CountedItem& c);
+  /// The pulse of a further unit joining the strip: input off, `called` at (400, 250) grows to twice its
+  /// size in 0.5 s (startFun1), shrinks back in 0.3 s (startTween1), then leaves and the count shows
+  /// (startTween2).
+  void startFun1(const CountedItem& c);
+  void startTween1(const CountedItem& c);
+  void startTween2(const CountedItem& c);
+  /// Ends a running pulse at once, its count shown: a take flight is about to take `called` over.
+  void endPulse();
+  /// Shows all four counts from the state store (flower, egg, grapes, carrot); switches input on.
+  void ResumeTextFun();
+  /// `textFun` and `startFun1` of the counted item `id`; nothing for another item.
+  void countedTextFun(int id);
+  void countedStartFun1(int id);
+  /// Takes the flower icon out of the strip.
+  void FlowerAddTakeFun();
   /// The family of each counted item, called by name.
+  void FlowerStartFun1();
+  void FlowerStartTween1();
+  void FlowerStartTween2();
+  void FtextFun();
+  void EggStartFun1();
+  void EggStartTween1();
+  void EggStartTween2();
+  void EtextFun();
+  void GrapesStartFun1();
+  void GrapesStartTween1();
+  void GrapesStartTween2();
+  void GtextFun();
+  void CarrotStartFun1();
+  void CarrotStartTween1();
+  void CarrotStartTween2();
+  void CtextFun();
   void EggCountFun1();
   void EggCountFun2();
   void EggTakeFun();
@@ -162,12 +196,15 @@ class InventoryStrip {
   void newGame();
   /// Forgets any press, drag, guard or flight in progress (a new game starts).
   void resetDragState();
-  /// Hands the save record the slots of the strip's fields.
+  /// Hands the save record the slots of the strip's fields and the check of the restored order against the
+  /// items the state store says are held.
   void addSaveSlots(SaveRecord& record);
   /// Registers the strip's fields with the script driver.
   void registerFields(FieldRegistry& root);
 
  private:
+  /// The restore check of `array` (addSaveSlots).
+  void checkRestoredStrip(const std::function<void(const std::string&, const std::string&)>& report);
   /// A tool's return after a use, or its removal after its last.
   void toolReturn(const ReturningTool& tool);
   /// Puts a used tool back into the strip, unless it is there already.
@@ -183,6 +220,8 @@ class InventoryStrip {
 
   GameRoot& root_;
   TaskHandle flight_;       // the running stage of the take animation
+  TaskHandle pulse_;        // the running stage of a counted item's pulse
+  const CountedItem* pulsing_ = nullptr;  // the item whose pulse runs now
   bool unitCarried_ = false;  // the press took a unit of a counted item off its count
 };
 

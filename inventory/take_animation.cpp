@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "app/game_root.h"
-#include "platform/clip/stage.h"
 #include "inventory/tools.h"
+#include "platform/clip/stage.h"
 #include "state/game_data.h"
 #include "state/my_var.h"
 
@@ -49,8 +49,9 @@ void InventoryStrip::subtakeInv(int id) {
   Clip* called = calledClip();
   Scheduler& sched = root_.scheduler();
   // A take started while another one flies takes over `called`; the earlier flight stops where it is and
-  // its icon is laid out with this one's.
+  // its icon is laid out with this one's. A pulse still running ends at once, with its count shown.
   sched.cancel(flight_);
+  endPulse();
   if (!called) {
     funloop();
     return;
@@ -76,13 +77,13 @@ void InventoryStrip::subtakeInv(int id) {
 void InventoryStrip::zoomfun1(Clip& clip) {
   root_.DisabledFunc();
   flight_ = root_.scheduler().tween(clip, {.scaleX = 1, .scaleY = 1}, kStepMs, Ease::Default,
-                                           [this, &clip] { zoomfun2(clip); });
+                                    [this, &clip] { zoomfun2(clip); });
 }
 
 void InventoryStrip::zoomfun2(Clip& clip) {
   root_.DisabledFunc();
-  flight_ = root_.scheduler().tween(clip, {.x = kStripEntry.x, .y = kStripEntry.y}, kStepMs,
-                                           Ease::SineIn, [this, &clip] { forloop2(clip); });
+  flight_ = root_.scheduler().tween(clip, {.x = kStripEntry.x, .y = kStripEntry.y}, kStepMs, Ease::SineIn,
+                                    [this, &clip] { forloop2(clip); });
 }
 
 void InventoryStrip::forloop2(Clip& clip) {

@@ -152,6 +152,8 @@ struct Reader {
 
 void SaveRecord::addSlot(std::string key, SaveSlot slot) { slots_.push_back({std::move(key), slot}); }
 
+void SaveRecord::addRestoreCheck(RestoreCheck check) { checks_.push_back(std::move(check)); }
+
 std::vector<SaveEntry> SaveRecord::entries() {
   std::vector<SaveEntry> all = slots_;
   // The record's own mirrors. "arr" appears twice: the save writes `arr` and then `dummyarry` under it (the
@@ -162,8 +164,8 @@ std::vector<SaveEntry> SaveRecord::entries() {
   all.push_back({"puzzlearry", TextsSlot{&puzzlearry}});
   all.push_back({"arr", TextsSlot{&arr}});
   all.push_back({"arr", TextsSlot{&dummyarry}});
-  for (auto [key, var] : {std::pair{"ksk", &ksk}, {"objectTaken", &objectTaken}, {"gesec", &gesec},
-                          {"sub", &sub}, {"mm", &mm}})
+  for (auto [key, var] :
+       {std::pair{"ksk", &ksk}, {"objectTaken", &objectTaken}, {"gesec", &gesec}, {"sub", &sub}, {"mm", &mm}})
     all.push_back({key, IntSlot{var}});
   MyVar::forEachField([&all](const char* name, auto& field, const MyVar::Save& save) {
     if (save.saved == MyVar::Saved::yes) all.push_back({name, storeSlot(field, save)});
@@ -187,6 +189,10 @@ void SaveRecord::loadFun() {
       log("save record: key '" + e.key + "' holds a bad value; the field keeps its default");
     }
   }
+  const Report report = [&log](const std::string& key, const std::string& what) {
+    if (log) log("save record: key '" + key + "' " + what);
+  };
+  for (const RestoreCheck& check : checks_) check(report);
 }
 
 void SaveRecord::loadbtn_fun(const PointerEvent&) {

@@ -81,7 +81,11 @@ TEST(Tools, EachToolComesBackOncePerUseAndLeavesAfterItsLast) {
        &InventoryStrip::KettleFun,
        bedsReady,
        {{"f2", "Clip3.mv21", kettle(3)}, {"f2", "Clip3.mv22", kettle(4)}, {"f2", "Clip3.mv20", kettle(2)}}},
-      {"scissors", 27, &InventoryStrip::ScissorsFun, [] {}, {{"main", nullptr, scissors(1)}, {"main", nullptr, scissors(2)}}},
+      {"scissors",
+       27,
+       &InventoryStrip::ScissorsFun,
+       [] {},
+       {{"main", nullptr, scissors(1)}, {"main", nullptr, scissors(2)}}},
   };
   for (const ToolCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,8 +173,11 @@ TEST(Tools, EachRemovalTakesItsItemOutForGoodAndClosesTheGap) {
   struct Case {
     void (InventoryStrip::*remove)();
     int item;
-  } cases[] = {{&InventoryStrip::HammerTakeFun, 2},  {&InventoryStrip::ScissorsTakeFun, 27}, {&InventoryStrip::KettleTakeFun, 10}, {&InventoryStrip::ForkTakeFun, 18},   {&InventoryStrip::Book1TakeFun, 7},
-               {&InventoryStrip::Apple1TakeFun, 11}, {&InventoryStrip::LensTakeFun, 5},      {&InventoryStrip::Bowl3TakeFun, 22},  {&InventoryStrip::IconboxTakeFun, 33}};
+  } cases[] = {{&InventoryStrip::HammerTakeFun, 2},  {&InventoryStrip::ScissorsTakeFun, 27},
+               {&InventoryStrip::KettleTakeFun, 10}, {&InventoryStrip::ForkTakeFun, 18},
+               {&InventoryStrip::Book1TakeFun, 7},   {&InventoryStrip::Apple1TakeFun, 11},
+               {&InventoryStrip::LensTakeFun, 5},    {&InventoryStrip::Bowl3TakeFun, 22},
+               {&InventoryStrip::IconboxTakeFun, 33}};
   GameHarness g;
   ASSERT_EQ(g.run(GameHarness::newGame()), 0) << g.output();
   Ads& a = g.ads();
@@ -215,7 +222,7 @@ TEST(Tools, ALensSavedWhileOutComesBackWhenTheGameContinuesUnlessTheAppleIsSolve
     SCOPED_TRACE(appleDone ? "apple solved" : "apple not solved");
     GameHarness g;
     std::string out = "set lensNum 1\nset lens_hitted true\nset AppleDone " +
-                      std::string(appleDone ? "true" : "false") + "\nset Ads.array [6]\ndeactivate\n";
+                      std::string(appleDone ? "true" : "false") + "\nset cupNum 1\nset Ads.array [6]\ndeactivate\n";
     ASSERT_EQ(g.run(GameHarness::newGame() + out), 0) << g.output();
     ASSERT_EQ(g.run(splash + "tap loadbtn\nwait 300\nget Ads.array\nget lens_hitted\n"), 0) << g.output();
     auto r = g.replies();
