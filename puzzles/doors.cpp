@@ -145,6 +145,21 @@ const DoorDef* doorDef(int k) {
   return &kDoors[size_t(k - 1)];
 }
 
+void offerOnce(Clip& owner, const char* name, const std::string& handler, std::function<void()> act) {
+  Clip* c = owner.child(name);
+  if (!c) return;
+  c->setButtonMode(true);
+  c->on(PointerKind::Click, handler, [v = owner.ref(), name, handler, act = std::move(act)](const PointerEvent&) {
+    Clip* o = v.get();
+    if (!o) return;
+    if (Clip* self = o->child(name)) {
+      self->off(PointerKind::Click, handler);
+      self->setButtonMode(false);
+    }
+    act();
+  });
+}
+
 void doorStep(Clip& view, int k) {
   const DoorDef* d = doorDef(k);
   if (!d) return;
@@ -153,22 +168,14 @@ void doorStep(Clip& view, int k) {
     view.gotoAndStop(d->openAt);
     return;
   }
-  Clip* opener = view.child(d->opener);
-  if (!opener) return;
-  const std::string handler = std::string(d->opener) + "fun";
-  opener->setButtonMode(true);
-  opener->on(PointerKind::Click, handler, [v = view.ref(), d, handler](const PointerEvent&) {
-    Clip* view = v.get();
-    if (!view) return;
+  offerOnce(view, d->opener, std::string(d->opener) + "fun", [v = view.ref(), d] {
+    Clip* opened = v.get();
+    if (!opened) return;
     setFlag(V::OpenArr, d->door);
-    if (Clip* o = view->child(d->opener)) {
-      o->off(PointerKind::Click, handler);
-      o->setButtonMode(false);
-    }
     if (d->animated)
-      view->gotoAndPlay(d->openFrom);
+      opened->gotoAndPlay(d->openFrom);
     else
-      view->gotoAndStop(d->openFrom);
+      opened->gotoAndStop(d->openFrom);
   });
 }
 
