@@ -4,6 +4,7 @@
 #include "app/loader.h"
 #include "app/pause_overlay.h"
 #include "inventory/pickups.h"
+#include "puzzles/collections.h"
 #include "puzzles/doors.h"
 #include "puzzles/lock_view.h"
 #include "puzzles/swap_board.h"
@@ -37,6 +38,7 @@ void BramblegateGame::registerClasses(CodeClasses& code, Host& host) {
   registerLoader(code);
   registerPauseOverlay(code);
   registerPickupClasses(code);
+  registerCollectionClasses(code);
   registerLockClasses(code);
   registerDoorClasses(code);
   registerBoardClasses(code);

@@ -118,7 +118,7 @@ void LockView::rewardState() {
 // SeedboxFun: each box not yet taken becomes clickable; the close-up retires once the third is taken.
 void LockView::offerSeedBoxes() {
   for (int k = 1; k <= kSeedBoxes; ++k) {
-    Clip* box = child("seedbox" + std::to_string(k));
+    Clip* box = child(numbered("seedbox", k));
     if (!box) continue;
     if (MyVar::SeedboxTakeCount >= kSeedBoxes || isFlagSet(MyVar::SeedboxTakeArr, k)) {
       box->setVisible(false);
@@ -133,7 +133,7 @@ void LockView::offerSeedBoxes() {
 void LockView::takeSeedBox(int k) {
   setFlag(MyVar::SeedboxTakeArr, k);
   ++MyVar::SeedboxTakeCount;
-  if (Clip* box = child("seedbox" + std::to_string(k))) {
+  if (Clip* box = child(numbered("seedbox", k))) {
     box->off(PointerKind::Click, "seedboxfun");
     box->setButtonMode(false);
     box->setVisible(false);

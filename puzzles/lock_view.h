@@ -45,7 +45,9 @@ class LockView : public Clip {
   virtual void rewardState();
 
   /// Input `d` + k, or nullptr.
-  Clip* input(int k) const { return child("d" + std::to_string(k)); }
+  Clip* input(int k) const { return child(numbered("d", k)); }
+  /// `prefix` followed by k ("d3", "seedbox2").
+  static std::string numbered(const char* prefix, int k) { return std::string(prefix).append(std::to_string(k)); }
   /// The root controller, or nullptr when the view is shown outside the game.
   GameRoot* root() const;
 

@@ -202,6 +202,23 @@ TEST(Locks, EachLockOpensOnlyOnAClickAfterItsClueAndGivesItsReward) {
   }
 }
 
+TEST(Locks, OpeningTheSignpostFindsTheArrowClueAndTheSolvedLeafLockShowsOpen) {
+  GameHarness g;
+  ASSERT_EQ(g.run(GameHarness::newGame()), 0) << g.output();
+  Ads& a = g.ads();
+  a.gotoScreen("f2");
+  EXPECT_FALSE(MyVar::ArrowClue);  // the signpost in the scene gives nothing
+  ASSERT_TRUE(g.tap("Clip3.mv16"));
+  EXPECT_TRUE(MyVar::ArrowClue);
+  // The Leaf lock's scene picture changes with its Done flag and hides nothing.
+  a.gotoScreen("main");
+  EXPECT_EQ(a.find("Clip1.mv4.box")->currentFrame(), 1);
+  MyVar::LeafDone = true;
+  a.gotoScreen("f1");
+  a.gotoScreen("main");
+  EXPECT_EQ(a.find("Clip1.mv4.box")->currentFrame(), 2);
+}
+
 TEST(Locks, AMissedSequenceStaysShutUntilItsInputStateIsEnteredAgain) {
   struct Case {
     const char* lock;
