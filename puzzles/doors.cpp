@@ -79,7 +79,8 @@ const std::array<DoorDef, door::kCount> kDoors{{
      .viewClass = "PanelView33",
      .opener = "open5door",
      .behind = {.child = "icon1", .item = item::kIcon, .taken = M::num(V::icon1Num)},
-     .atOpen = iconBoxOpened},
+     .atOpen = iconBoxOpened,
+     .atTake = iconBoxEmptied},
     {.door = door::kCabinet,  // Symbol81_244, in mv11
      .viewClass = "View11",
      .opener = "open6door",
@@ -120,7 +121,7 @@ class DoorView final : public Clip {
     if (d_->atOpen) d_->atOpen(*this);
     if (!*d_->behind.child) return;
     std::function<void()> after;
-    if (d_->door == door::kIconBox) after = [this] { iconBoxEmptied(*this); };
+    if (d_->atTake) after = [this] { d_->atTake(*this); };
     offerPickup(*this, d_->behind, std::move(after));
   }
 
