@@ -1,6 +1,7 @@
 #include "puzzles/ball_ring.h"
 
 #include <string>
+#include <vector>
 
 #include "app/game_root.h"
 #include "platform/clip/assets.h"
@@ -181,8 +182,11 @@ void BallRing::detachDrag() {
 }
 
 void registerBallRing(CodeClasses& code) {
-  code.add("View30",  // Symbol67_396, in mv30
-           [](const ClipClass& cls, Stage& stage) { return std::make_unique<BallRing>(cls, stage); });
+  std::vector<std::string> needs = numberedChildren("r", 1, BallRing::kSlots, ".dd");
+  needs.insert(needs.end(), {"open8door", "mchit1", "ball"});
+  code.add(
+      "View30",  // Symbol67_396, in mv30
+      [](const ClipClass& cls, Stage& stage) { return std::make_unique<BallRing>(cls, stage); }, std::move(needs));
 }
 
 }  // namespace bg

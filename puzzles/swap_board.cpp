@@ -77,8 +77,6 @@ const std::string kBackPress = "Down_btn1Fun";
 
 }  // namespace
 
-const std::array<SwapBoardDef, 2>& swapBoards() { return kBoards; }
-
 SwapBoard::SwapBoard(const ClipClass& cls, Stage& stage, const SwapBoardDef& def) : Clip(cls, stage), def_(&def) {
   addFrameScript("a1", [this] {
     stop();
@@ -298,9 +296,13 @@ void SwapBoard::rootDownButton(bool shown) {
 }
 
 void registerBoardClasses(CodeClasses& code) {
-  for (const SwapBoardDef& d : kBoards)
-    code.add(d.assetClass,
-             [&d](const ClipClass& cls, Stage& stage) { return std::make_unique<SwapBoard>(cls, stage, d); });
+  for (const SwapBoardDef& d : kBoards) {
+    std::vector<std::string> needs = numberedChildren("m", 1, d.columns * d.rows);
+    needs.insert(needs.end(), {"door1", "Down_btn1", d.reward.child});
+    code.add(
+        d.assetClass, [&d](const ClipClass& cls, Stage& stage) { return std::make_unique<SwapBoard>(cls, stage, d); },
+        std::move(needs));
+  }
   registerBallRing(code);
 }
 

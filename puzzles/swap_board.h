@@ -36,9 +36,6 @@ struct SwapBoardDef {
   PickupDef reward;                       // the item offered at "a4"
 };
 
-/// The two boards' tables.
-const std::array<SwapBoardDef, 2>& swapBoards();
-
 /// A swap board's inner view. Fields and operations carry the names the game's design gives them.
 class SwapBoard : public Clip {
  public:
