@@ -4,8 +4,8 @@
 // reports, so it plays whatever game the tree holds.
 //
 // BG_RANDOM_PLAY_SEED and BG_RANDOM_PLAY_MINUTES (minutes of virtual play) choose another run; the long one
-// is scripts/random-play.sh. A failure names the seed and writes the script played so far to a file, which
-// the program replays (`bramblegate --headless --script FILE`, one process per "# process" section).
+// is scripts/random-play.sh. A failure names the seed and writes the script played so far to a file (as
+// does BG_RANDOM_PLAY_SCRIPT=FILE for any run), which the program replays (`bramblegate --headless --script FILE`, one process per "# process" section).
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -113,6 +113,7 @@ class RandomPlayer {
       step();
     }
     if (failure_.empty() && game_ && !game_->finish()) fail("the program did not end cleanly: " + describeExit(game_->waitExit()));
+    if (const char* keep = std::getenv("BG_RANDOM_PLAY_SCRIPT")) writeScript(keep);
     return failure_;
   }
   int steps() const { return steps_; }
@@ -136,23 +137,24 @@ class RandomPlayer {
     if (roll < 680) return pressAtRandom();
     if (roll < 920) return waitAWhile();
     if (roll < 970) return leaveAndComeBack();
-    if (roll < 985) return closeAdverts();
+    if (roll < 990) return closeAdverts();
     if (roll < 997) return restart();
     return finishTheGame();
   }
 
-  // Deeper clips (what a close-up holds) are tapped more often than the arrows and controls of the view.
+  // A clip tapped less often so far is likelier to be tapped: the player explores rather than repeats.
   void tapSomething() {
     std::vector<const Node*> can;
     std::vector<double> weights;
     for (const Node& n : nodes_) {
       if (!n.clickable || !n.shown || !n.inView()) continue;
       can.push_back(&n);
-      const double depth = double(std::count(n.path.begin(), n.path.end(), '.') + 1);
-      weights.push_back(depth * depth);
+      weights.push_back(1.0 / (1 + taps_[n.path]));
     }
     if (can.empty()) return waitAWhile();
-    tap(*can[std::discrete_distribution<size_t>(weights.begin(), weights.end())(rng_)]);
+    const Node& chosen = *can[std::discrete_distribution<size_t>(weights.begin(), weights.end())(rng_)];
+    ++taps_[chosen.path];
+    tap(chosen);
   }
 
   void tap(const Node& n) {
@@ -327,14 +329,18 @@ class RandomPlayer {
   void fail(const std::string& what) {
     if (!failure_.empty()) return;
     const std::string file = "/tmp/bg-random-play-" + std::to_string(seed_) + ".txt";
-    std::ofstream out(file);
-    for (const std::string& l : script_) out << l << '\n';
+    writeScript(file);
     std::ostringstream msg;
     msg << what << "\n  seed " << seed_ << ", step " << steps_ << ", " << virtualMs_ / 1000 << " s of virtual play, screen "
         << dump_.value("screen", 0) << "; the script is in " << file << "; its last lines:\n";
     for (size_t i = script_.size() > kShownLines ? script_.size() - kShownLines : 0; i < script_.size(); ++i)
       msg << "    " << script_[i] << '\n';
     failure_ = msg.str();
+  }
+
+  void writeScript(const std::string& file) const {
+    std::ofstream out(file);
+    for (const std::string& l : script_) out << l << '\n';
   }
 
   // --- chance
@@ -354,6 +360,7 @@ class RandomPlayer {
   json dump_, tree_;
   std::vector<Node> nodes_;
   std::map<std::string, std::vector<std::string>> baseline_;
+  std::map<std::string, int> taps_;  // taps so far, by path
   std::set<int> screensSeen_;
   size_t mostHeld_ = 0, mostFlags_ = 0;
   std::string failure_;
