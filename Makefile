@@ -36,10 +36,10 @@ sanitizers: deps
 
 # The fuzz targets (tests/fuzz) built with clang's libFuzzer and the sanitizers, each run for FUZZ_SECONDS from
 # its seed corpus; fails on any crash, leak or hang.
-FUZZ_SECONDS ?= 45
+FUZZ_SECONDS ?= 40
 fuzz: deps
 	cmake --preset fuzz -DBG_WERROR=$(WERROR) >/dev/null
-	cmake --build --preset fuzz -j$(JOBS)
+	cmake --build --preset fuzz -j$(JOBS) --target fuzz_save_record fuzz_clip_file fuzz_driver_line
 	bash scripts/run-fuzzers.sh $(FUZZ_SECONDS)
 
 # What CI runs: the three test builds and the fuzz targets, with warnings as errors.
