@@ -34,15 +34,19 @@ void takeOnePointerPath() {
 }
 
 // A closed terminal (SIGHUP) ends the game the way SIGTERM and SIGINT do: SDL turns those into SDL_QUIT,
-// which leaves the loop through the save. SIGHUP gets SDL's own handler, unless someone chose to ignore
-// it (nohup). The old handler is put back when the window closes.
+// which leaves the loop through the save. SIGHUP is passed on as SIGTERM to SDL's handler (raising a
+// signal is safe inside a handler), unless someone chose to ignore it (nohup) or SDL handles no signals.
+// The old handler is put back when the window closes.
+void hangUpAsTerm(int) { raise(SIGTERM); }
+
 class HangUpAsQuit {
  public:
   HangUpAsQuit() {
     struct sigaction term {}, hup {};
     if (sigaction(SIGTERM, nullptr, &term) != 0 || sigaction(SIGHUP, nullptr, &old_) != 0) return;
     if (old_.sa_handler != SIG_DFL || term.sa_handler == SIG_DFL || term.sa_handler == SIG_IGN) return;
-    hup = term;
+    hup.sa_handler = hangUpAsTerm;
+    sigemptyset(&hup.sa_mask);
     installed_ = sigaction(SIGHUP, &hup, nullptr) == 0;
   }
   ~HangUpAsQuit() {

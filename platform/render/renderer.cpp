@@ -70,7 +70,7 @@ std::unique_ptr<Renderer> Renderer::forWindow(SDL_Window* window, const Renderer
   if (!choice.software) {
     SDL_Renderer* r = SDL_CreateRenderer(window, choice.driver, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     std::string gl = r && choice.name.rfind("opengl", 0) == 0 ? glRendererName() : "";
-    if (r && !isSoftwareGl(gl)) {
+    if (r && (choice.named || !isSoftwareGl(gl))) {
       say("renderer: " + choice.name + (gl.empty() ? "" : " on " + gl) + " (" + choice.why + ")");
       auto out = std::unique_ptr<Renderer>(new Renderer(r, nullptr));
       return out;

@@ -64,6 +64,7 @@ RendererChoice chooseRenderer(const std::string& wanted, bool hasGpu) {
       c.name = name;
       c.windowFlags = flagsFor(name);
       c.why = "SDL_RENDER_DRIVER=" + wanted;
+      c.named = true;
       return c;
     }
     if (accelerated < 0 && (info.flags & SDL_RENDERER_ACCELERATED) && name != "software") {

@@ -19,6 +19,8 @@ struct RendererChoice {
   Uint32 windowFlags = 0;
   /// Why it was picked, for the log.
   std::string why;
+  /// The user named it (SDL_RENDER_DRIVER): it is used even on a software GL rasteriser.
+  bool named = false;
 };
 
 /// Picks the renderer: the user's SDL_RENDER_DRIVER when it names a driver SDL has; otherwise an
