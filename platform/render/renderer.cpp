@@ -287,23 +287,30 @@ void Renderer::collectLooks(const Clip& c, const Affine& parent, double parentAl
     Rect a = m.mapRect(c.localBounds());
     look.area = look.area.united({a.x - bx, a.y - by, a.w + 2 * bx, a.h + 2 * by});
   }
-  looks_[&c] = look;
+  looks_.emplace_back(&c, look);
   for (size_t i = 0; i < c.numChildren(); ++i) collectLooks(*c.childAt(i), m, alpha, i);
 }
 
 void Renderer::collectDamage() {
+  // Both lists are in address order: one walk pairs each clip with its look of the last frame.
   const SDL_Rect bounds{0, 0, outW_, outH_};
-  for (const auto& [clip, look] : looks_) {
-    auto old = lastLooks_.find(clip);
-    if (old == lastLooks_.end()) {
-      damage_.add(look.area, bounds);
-    } else if (old->second.signature != look.signature) {
-      damage_.add(look.area, bounds);
-      damage_.add(old->second.area, bounds);
+  auto now = looks_.begin(), was = lastLooks_.begin();
+  while (now != looks_.end() || was != lastLooks_.end()) {
+    const std::less<const Clip*> before;
+    if (was == lastLooks_.end() || (now != looks_.end() && before(now->first, was->first))) {
+      damage_.add(now->second.area, bounds);  // new this frame
+      ++now;
+    } else if (now == looks_.end() || before(was->first, now->first)) {
+      damage_.add(was->second.area, bounds);  // gone since the last frame
+      ++was;
+    } else {
+      if (now->second.signature != was->second.signature) {
+        damage_.add(now->second.area, bounds);
+        damage_.add(was->second.area, bounds);
+      }
+      ++now, ++was;
     }
   }
-  for (const auto& [clip, look] : lastLooks_)
-    if (!looks_.count(clip)) damage_.add(look.area, bounds);
 }
 
 bool Renderer::renderPartial(Stage& stage) {
@@ -317,6 +324,7 @@ bool Renderer::renderPartial(Stage& stage) {
   }
   looks_.clear();
   collectLooks(stage.top(), Affine{sx_, 0, 0, sy_, 0, 0}, 1, 0);
+  std::sort(looks_.begin(), looks_.end(), [](const auto& a, const auto& b) { return std::less<const Clip*>()(a.first, b.first); });
   damage_.clear();
   if (fullNext_)
     damage_.add({0, 0, double(outW_), double(outH_)}, {0, 0, outW_, outH_});

@@ -176,7 +176,9 @@ class Renderer {
   Damage damage_;                    // what the last partial frame redrew
   bool presentWhole_ = true;         // the last frame is shown whole, not by its damaged rectangles
   const std::vector<SDL_Rect>* cull_ = nullptr;  // the only output areas drawn now; nullptr for all
-  std::unordered_map<const Clip*, Look> looks_, lastLooks_;
+  // What each clip drew, this frame and the last, in clip address order; vectors, so that a frame in the
+  // steady state allocates nothing.
+  std::vector<std::pair<const Clip*, Look>> looks_, lastLooks_;
   std::unordered_map<const Picture*, PictureEntry> pictures_;
   std::unordered_map<TextKey, TextEntry, TextHash, TextEq> texts_;
   std::map<std::tuple<std::string, int, bool>, TTF_Font*> fonts_;
