@@ -65,7 +65,13 @@ sleep 1
 DISPLAY=$display xdotool mousemove 400 362 click 1                           # Continue
 sleep 3
 rss_kib=$(awk '/^VmRSS/ {print $2}' /proc/$game/status)
-threads() { for t in /proc/$game/task/*; do echo "$(basename "$t") $(tr -d ' ' <"$t/comm") $(awk '{print $14 + $15}' "$t/stat")"; done; }
+# Per thread: id, name, CPU ticks, and voluntary context switches (each wait that ended: the wake-ups,
+# and the waits for the display server's reply when a frame is shown).
+threads() {
+  for t in /proc/$game/task/*; do
+    echo "$(basename "$t") $(tr -d ' ' <"$t/comm") $(awk '{print $14 + $15}' "$t/stat") $(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status")"
+  done
+}
 a=$(threads)
 sleep $idle_s
 b=$(threads)
@@ -79,10 +85,11 @@ echo "renderer:     $renderer"
 printf '%s\n' "${firsts[@]}" | sort -n |
   awk '{ v[NR] = $1 } END { printf "first frame:  %d ms after launch (median of %d starts; %d-%d)\n", v[int((NR + 1) / 2)], NR, v[1], v[NR] }'
 awk -v k="$rss_kib" 'BEGIN { printf "RSS:          %.1f MiB on the first scene\n", k / 1024 }'
-echo "idle CPU over ${idle_s} s, share of one core:"
+echo "idle scene over ${idle_s} s: share of one core, waits ended a second (wake-ups and display replies):"
 join <(echo "$a" | sort) <(echo "$b" | sort) |
-  awk -v hz="$hz" -v s=$idle_s '{ t = $5 - $3; sum += t; printf "  thread %-8s %-16s %.2f%%\n", $1, $2, t * 100 / (hz * s) }
-                                END { printf "  all threads               %.2f%%\n", sum * 100 / (hz * s) }'
+  awk -v hz="$hz" -v s=$idle_s '{ t = $6 - $3; sum += t; w = ($7 - $4) / s; ws += w
+                                  printf "  thread %-8s %-16s %5.2f%%  %5.1f/s\n", $1, $2, t * 100 / (hz * s), w }
+                                END { printf "  all threads               %5.2f%%  %5.1f/s\n", sum * 100 / (hz * s), ws }'
 if [ -n "$clock_before" ] && [ -n "$clock_after" ] && [ "$clock_after" -ge $((clock_before + idle_s)) ]; then
   echo "scene reached: the saved clock went from $clock_before s to $clock_after s"
 else

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <memory>
 
 #include "platform/host/host.h"
@@ -24,7 +25,9 @@ namespace {
 constexpr double kDefaultWindowScale = 1.5;  // a comfortable first window on a desktop screen
 constexpr double kUsableFraction = 0.9;      // of the display's usable bounds, leaving room for the frame
 constexpr Uint32 kNetworkPollMs = 500;       // longest wait when no thread watches the network socket
-constexpr double kMicrosPerSecond = 1e6;
+// Repeating timers of a still scene (the play clock, the advert pacing) due within this of each other are
+// run at one wake-up.
+constexpr Micros kCoalesceMicros = 1000 * kMicrosPerMs;
 
 // SDL's mouse and touch events describe the same finger twice; the game takes the mouse ones only (touches
 // arrive as the primary pointer), and a mouse never makes touch events.
@@ -179,17 +182,23 @@ int Host::runWindow(Game& game) {
     Micros now = realNow();
     // The wait ends at the first of: the scheduler's next piece of work, the sound device's close, and
     // (without a watch thread) the next look at the network.
-    std::optional<Micros> due = scheduler_->nextDue();
+    std::optional<Micros> due = scheduler_->nextWake(kCoalesceMicros);
     if (std::optional<uint64_t> soundDue = sound_->settleDueMs()) {
       Micros at = now + (Micros(*soundDue) - Micros(SDL_GetTicks64())) * kMicrosPerMs;
       due = due ? std::min(*due, at) : at;
     }
-    if (!netWatched) due = due ? std::min<Micros>(*due, now + kNetworkPollMs * kMicrosPerMs) : now + kNetworkPollMs * kMicrosPerMs;
+    if (!netWatched) {
+      Micros look = now + kNetworkPollMs * kMicrosPerMs;
+      due = due ? std::min(*due, look) : look;
+    }
     int waitMs = -1;  // for ever
-    if (due) waitMs = int(std::clamp<Micros>((*due - now + kMicrosPerMs - 1) / kMicrosPerMs, 0, Micros(kMicrosPerSecond)));
+    if (due)
+      waitMs = int(std::clamp<Micros>((*due - now + kMicrosPerMs - 1) / kMicrosPerMs, 0, std::numeric_limits<int>::max()));
     SDL_Event e;
     bool got = waitMs == 0 ? SDL_PollEvent(&e) : waitMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, waitMs);
+    bool netWoke = false;
     while (got) {
+      netWoke = netWoke || e.type == wakeEvent;
       switch (e.type) {
         case SDL_QUIT:
           quit_.request();
@@ -234,7 +243,7 @@ int Host::runWindow(Game& game) {
       got = SDL_PollEvent(&e);
     }
     network_->poll();
-    if (netWatched) netWatch->rearm();
+    if (netWoke) netWatch->rearm();  // the socket was read: watch it again
     scheduler_->advanceTo(std::max(scheduler_->now(), realNow()));
     stage_->collect();
     // A view changed by a timer alone (the clock's text) is drawn now rather than at the next clip tick,
