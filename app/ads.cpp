@@ -209,7 +209,7 @@ void Ads::resetvaribl() {
 // ---------------------------------------------------------------- the once-only game set-up
 
 // The steps in their fixed order. Steps that belong to work still to come slot in where their comment
-// stands: the network check (1), the walkthrough button (2) and the collection counters (12).
+// stands: the network check (1) and the walkthrough button (2).
 const Ads::SetupStep Ads::kSetupSteps[] = {
     [](Ads& a) { a.setupHideNotices(); },     // 1, 2: popUp, mute_bg and watch_vid hidden
     [](Ads& a) { a.setupOnce(); },            // 3: once = true
@@ -221,7 +221,7 @@ const Ads::SetupStep Ads::kSetupSteps[] = {
     [](Ads& a) { a.setupBanner(); },          // 9: the banner
     [](Ads& a) { lensReturnOnEntry(a); },     // 10: a lens used and not yet back returns to the strip
     [](Ads& a) { a.setupBallRingChecks(); },  // 11: the two checks of close-up mv30
-    [](Ads& a) { a.EnabledFunc(); },          // 12: pointer input on
+    [](Ads& a) { a.ResumeTextFun(); },        // 12: the four counts on their icons; pointer input on
     [](Ads& a) { a.setupFinishedGame(); },    // 13: a continued game whose exit door is open goes to the final page
     [](Ads& a) { a.inventrys(); },            // 14: the icons and the panel's close button take presses
 };

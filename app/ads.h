@@ -61,6 +61,11 @@ class Ads final : public Clip,
   void subtakeInv(int id) override { InventoryStrip::subtakeInv(id); }
   void removeForGood(int id) override;
   Clip* icon(int id) override { return InventoryStrip::icon(id); }
+  void countedTextFun(int id) override;
+  void countedStartFun1(int id) override;
+  void FlowerAddTakeFun() override { InventoryStrip::FlowerAddTakeFun(); }
+  void ScissorsFun() override;
+  void KettleFun() override;
   void BtnVisible_Fun() override { SceneNavigation::BtnVisible_Fun(); }
   void hideArrows() override;
   Clip* openCloseUp() override;

@@ -4,20 +4,44 @@
 #include "app/loader.h"
 #include "app/pause_overlay.h"
 #include "inventory/pickups.h"
+#include "puzzles/collections.h"
+#include "puzzles/doors.h"
+#include "puzzles/lock_view.h"
+#include "puzzles/swap_board.h"
 #include "services/service_settings.h"
 #include "state/my_var.h"
 
 namespace bg {
 
+namespace {
+
+// The children of the root view that the root's code looks up: its own on the menu, instructions and final
+// page, then those of each part.
+std::vector<std::string> rootChildren() {
+  std::vector<std::string> needs{"play_btn", "loadbtn", "next_btns", "total_txt", "again_btn"};
+  for (auto part : {SceneNavigation::neededChildren, InventoryStrip::neededChildren, PlayClock::neededChildren})
+    for (std::string& n : part()) needs.push_back(std::move(n));
+  return needs;
+}
+
+}  // namespace
+
 void BramblegateGame::registerClasses(CodeClasses& code, Host& host) {
-  code.add(Ads::kCode, [this, &host](const ClipClass& cls, Stage& stage) {
-    auto a = std::make_unique<Ads>(cls, stage, host);
-    ads_ = a.get();
-    return a;
-  });
+  code.add(
+      Ads::kCode,
+      [this, &host](const ClipClass& cls, Stage& stage) {
+        auto a = std::make_unique<Ads>(cls, stage, host);
+        ads_ = a.get();
+        return a;
+      },
+      rootChildren());
   registerLoader(code);
   registerPauseOverlay(code);
   registerPickupClasses(code);
+  registerCollectionClasses(code);
+  registerLockClasses(code);
+  registerDoorClasses(code);
+  registerBoardClasses(code);
 }
 
 void BramblegateGame::registerFields(FieldRegistry& state, FieldRegistry& root) {

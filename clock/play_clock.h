@@ -1,6 +1,7 @@
 #pragma once
 // The play clock, the score, the pause and the click sound: a part of the root controller `Ads`.
 #include <string>
+#include <vector>
 
 #include "platform/clip/clip.h"
 #include "platform/driver/field_registry.h"
@@ -28,6 +29,9 @@ class PlayClock {
   bool timerbool = false;      // set and cleared with gametimePause
   bool ef_mut = false;         // sound effects switched off
   std::string subSoundClass;   // name of the sound last started
+
+  /// The root's children this part looks up: the clock text, the pause button and its overlay.
+  static std::vector<std::string> neededChildren() { return {"timer_txt", "mute_btn", "mute_bg"}; }
 
   /// Plays the sound asset `name` once, unless effects are off.
   void playSound(const std::string& name);

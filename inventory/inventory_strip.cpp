@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/ads.h"
+#include "inventory/counted_items.h"
+#include "platform/clip/code_classes.h"
 
 namespace bg {
 
@@ -10,6 +12,7 @@ namespace {
 
 const char* kIconPrefix = "md";
 const char* kMarkerPrefix = "nn";
+constexpr int kStripSlots = 17;  // markers nn0..nn16: the most items a player holds at once
 
 }  // namespace
 
@@ -34,6 +37,16 @@ void InventoryStrip::registerInventoryFields(FieldRegistry& root) {
   };
   clipField("anothermov", anothermov);
   clipField("dummymovieclip", dummymovieclip);
+}
+
+std::vector<std::string> InventoryStrip::neededChildren() {
+  std::vector<std::string> needs{"pannals.content", "called", "panel.btn"};
+  for (const CountedItem& c : countedItems())
+    needs.push_back("pannals.content." + std::string(kIconPrefix) + std::to_string(c.item) + ".bb.txt.stext");
+  for (auto& n : numberedChildren("pannals.content." + std::string(kIconPrefix), 1, kItemCount)) needs.push_back(n);
+  for (auto& n : numberedChildren("pannals.content." + std::string(kMarkerPrefix), 0, kStripSlots - 1))
+    needs.push_back(n);
+  return needs;
 }
 
 Clip* InventoryStrip::stripContent() {

@@ -150,6 +150,8 @@ void InventoryStrip::boolabcdstru() { abcdefgh = false; }
 
 void InventoryStrip::resetDragState() {
   ads().host().scheduler().cancel(flight_);
+  ads().host().scheduler().cancel(pulse_);
+  pulsing_ = nullptr;
   coomonboo = false;
   abcdefgh = false;
   anothermov = {};

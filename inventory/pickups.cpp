@@ -189,11 +189,23 @@ const CloseUpLook kCloseUpLooks[] = {
      {{{M::on(V::magnet_hitted), 3, BoxShow::Keep, {{{"box.fork1", M::num(V::fork1Num)}}}},
        {M::on(V::driller1_hitted), 2}}},
      2},
+    {"CloseUp15",  // Symbol33_312: the book board's chest
+     {{{M::on(V::BookDone), 2, BoxShow::Keep, {{{"box.carrotseed", M::num(V::carrotseedNum)}}}}}},
+     1},
+    {"CloseUp33",  // Symbol64_385: the size board's chest
+     {{{M::on(V::SizeDone), 2, BoxShow::Keep, {{{"box.scissors", M::num(V::scissorsNum)}}}}}},
+     1},
     {"CloseUp28",  // Symbol49_337
      {{{{}, 0, BoxShow::Keep, {{{"apple1", M::num(V::apple1Num)}}}}}},
      1},
     {"CloseUp31",  // Symbol57_403
      {{{{}, 0, BoxShow::Keep, {{{"book1", M::num(V::book1Num)}}}}}},
+     1},
+    {"CloseUp23",  // Symbol63_307: door 3, the mailbox
+     {{{M::flag(V::OpenArr, 3), 2, BoxShow::Keep, {{{"box.magnet", M::num(V::magnetNum)}}}}}},
+     1},
+    {"CloseUp11",  // Symbol80_241: door 6, the cabinet
+     {{{M::flag(V::OpenArr, 6), 2, BoxShow::Keep, {{{"box.piece2", M::flag(V::PieceTakeArr, 2)}}}}}},
      1},
     {"CloseUp13",  // Symbol61_290
      {{{{},
@@ -238,13 +250,45 @@ class CloseUpClip final : public Clip {
 
 }  // namespace
 
+std::vector<std::string> pickupChildren(const PickupDef& p) {
+  std::vector<std::string> needs;
+  if (*p.child) needs.push_back(p.child);
+  if (*p.child && p.companion) needs.push_back(p.companion);
+  return needs;
+}
+
+namespace {
+
+// The pickups of a set, and their companions.
+std::vector<std::string> setChildren(const PickupSet& set) {
+  std::vector<std::string> needs;
+  for (const PickupDef& p : set.pickups)
+    for (std::string& n : pickupChildren(p)) needs.push_back(std::move(n));
+  return needs;
+}
+
+// The scene picture `box` of a close-up and the items in it that its look hides.
+std::vector<std::string> lookChildren(const CloseUpLook& look) {
+  std::vector<std::string> needs{"box"};
+  for (const LookCase& c : std::span(look.cases).first(size_t(look.caseCount)))
+    for (const HideWhenTaken& h : c.hides)
+      if (h.path) needs.push_back(h.path);
+  return needs;
+}
+
+}  // namespace
+
 void registerPickupClasses(CodeClasses& code) {
   for (const PickupSet& set : kPickupSets)
-    code.add(set.assetClass,
-             [&set](const ClipClass& cls, Stage& stage) { return std::make_unique<PickupHolder>(cls, stage, set); });
+    code.add(
+        set.assetClass,
+        [&set](const ClipClass& cls, Stage& stage) { return std::make_unique<PickupHolder>(cls, stage, set); },
+        setChildren(set));
   for (const CloseUpLook& look : kCloseUpLooks)
-    code.add(look.assetClass,
-             [&look](const ClipClass& cls, Stage& stage) { return std::make_unique<CloseUpClip>(cls, stage, look); });
+    code.add(
+        look.assetClass,
+        [&look](const ClipClass& cls, Stage& stage) { return std::make_unique<CloseUpClip>(cls, stage, look); },
+        lookChildren(look));
   registerReactionViews(code);
   registerMirrors(code);
 }

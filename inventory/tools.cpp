@@ -72,6 +72,9 @@ void lensReturnOnEntry(Ads& a) {
   if (MyVar::lensNum == 1 && MyVar::lens_hitted && !MyVar::AppleDone) LensFun(a);
 }
 
+void Ads::ScissorsFun() { bg::ScissorsFun(*this); }
+void Ads::KettleFun() { bg::KettleFun(*this); }
+
 void HammerTakeFun(Ads& a) { a.removeForGood(kHammer); }
 void ScissorsTakeFun(Ads& a) { a.removeForGood(kScissors); }
 void KettleTakeFun(Ads& a) { a.removeForGood(kKettle); }

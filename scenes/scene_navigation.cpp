@@ -58,6 +58,21 @@ int closeUpNumber(const Clip& c) {
 
 Ads& SceneNavigation::ads() { return static_cast<Ads&>(*this); }
 
+std::vector<std::string> SceneNavigation::neededChildren() {
+  std::vector<std::string> needs{"Right_btn", "Left_btn", "Up_btn", "Down_btn"};
+  for (const SceneDef& s : kScenes) {
+    needs.push_back(s.container);
+    for (int k = s.firstCloseUp; k <= s.lastCloseUp; ++k) needs.push_back(closeUpPath(k) + ".box1");
+  }
+  return needs;
+}
+
+std::string SceneNavigation::closeUpPath(int k) {
+  for (const SceneDef& s : kScenes)
+    if (k >= s.firstCloseUp && k <= s.lastCloseUp) return std::string(s.container) + "." + closeUpName(k);
+  return closeUpName(k);
+}
+
 int SceneNavigation::currentScene() {
   const SceneDef* s = sceneOf(ads().currentFrame());
   return s ? s->screen - kFirstSceneScreen + 1 : 0;
