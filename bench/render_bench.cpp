@@ -91,7 +91,9 @@ struct Scene {
   }
   Clip* add(const ClipClass* cls, double x, double y) {
     if (!cls) return nullptr;
-    auto c = stage->build(*cls, "c" + std::to_string(stage->root()->numChildren()));
+    std::string name = std::to_string(stage->root()->numChildren());
+    name.insert(name.begin(), 'c');  // not "c" + ...: that trips a false -Wrestrict of GCC 12
+    auto c = stage->build(*cls, name);
     c->setPos(x, y);
     return stage->root()->addChild(std::move(c));
   }

@@ -72,7 +72,7 @@ void BM_SaveFullRecord(benchmark::State& state) {
   TempDir dir;
   bg::HostOptions opt;
   opt.headless = true;
-  opt.script = "-";
+  opt.script.push_back('-');  // standard input (a one-letter literal here trips a false -Wrestrict of GCC 12)
   opt.dataDir = dir.path();
   bg::BramblegateGame game;
   bg::Host host(opt, bg::HostSettings{});

@@ -41,7 +41,7 @@ void BM_StillSceneSecond(benchmark::State& state) {
   {
     bg::HostOptions opt;
     opt.headless = true;
-    opt.script = "-";
+    opt.script.push_back('-');  // standard input (a one-letter literal here trips a false -Wrestrict of GCC 12)
     opt.dataDir = tmpl;
     bg::BramblegateGame game;
     bg::Host host(opt, bg::HostSettings{});
