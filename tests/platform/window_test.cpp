@@ -36,9 +36,14 @@ constexpr auto kExitLimit = 10s;
 // Starts `argv` with `env` added to ours and stderr into `errFile`; the pid, or -1.
 pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& errFile,
             int keepFd = -1) {
-  std::vector<std::string> envs;
-  for (char** e = environ; *e; ++e) envs.emplace_back(*e);
-  envs.insert(envs.end(), env.begin(), env.end());
+  // Ours first and each name once: a name given in `env` replaces the one inherited.
+  std::vector<std::string> envs = env;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e, name = entry.substr(0, entry.find('='));
+    bool replaced = false;
+    for (const auto& mine : env) replaced = replaced || mine.compare(0, name.size() + 1, name + "=") == 0;
+    if (!replaced) envs.push_back(entry);
+  }
   std::vector<char*> a, e;
   for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
   for (const auto& s : envs) e.push_back(const_cast<char*>(s.c_str()));
