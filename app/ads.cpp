@@ -64,6 +64,7 @@ void Ads::registerFields(FieldRegistry& root) {
   registerSceneFields(root);
   registerSaveFields(root);
   registerServiceFields(root);
+  registerHintFields(root);
 }
 
 // ---------------------------------------------------------------- input blocking
@@ -212,6 +213,7 @@ void Ads::resetvaribl() {
 // stands: the network check (1), the walkthrough button (2) and the collection counters (12).
 const Ads::SetupStep Ads::kSetupSteps[] = {
     [](Ads& a) { a.setupHideNotices(); },     // 1, 2: popUp, mute_bg and watch_vid hidden
+    [](Ads& a) { a.wireWalkButton(); },       // 2: the walkthrough button
     [](Ads& a) { a.setupOnce(); },            // 3: once = true
     [](Ads& a) { a.startGameTimer(); },       // 4: the play clock
     [](Ads& a) { a.setupControls(); },        // 5: arrows, pause button and strip get the hand pointer and handlers
@@ -240,6 +242,13 @@ void Ads::setupHideNotices() {
 }
 
 void Ads::setupOnce() { once = true; }
+
+void Ads::wireWalkButton() {
+  Clip* walk = child("walk_btn");
+  if (!walk) return;
+  walk->setButtonMode(true);
+  walk->on(PointerKind::Click, "walk_fun", [this](const PointerEvent& e) { walk_fun(e); });
+}
 
 void Ads::setupControls() {
   onPress("Right_btn", "Right_btnFun", [](Ads& a, const PointerEvent& e) { a.Right_btnFun(e); });

@@ -16,6 +16,7 @@
 #include "scenes/scene_navigation.h"
 #include "services/ad_pacing.h"
 #include "services/service_layer.h"
+#include "services/walkthrough_hint.h"
 #include "state/game_data.h"
 #include "state/save_record.h"
 
@@ -33,6 +34,7 @@ class Ads final : public Clip,
                   public SaveRecord,
                   public ServiceLayer,
                   public AdPacing,
+                  public WalkthroughHint,
                   public InventoryStrip {
  public:
   /// Code class name of the root view in the assets.
@@ -75,6 +77,8 @@ class Ads final : public Clip,
   void nxtpage(const PointerEvent& e);
   /// Play again on the final page.
   void playNow(const PointerEvent& e);
+  /// Gives the walkthrough button the hand pointer and `walk_fun` on its click.
+  void wireWalkButton();
   /// The once-only game set-up, called by every scene screen.
   void coomonfunscalls();
   /// Resets the root's run-time fields.

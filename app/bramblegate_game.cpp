@@ -1,7 +1,9 @@
 #include "app/bramblegate_game.h"
 
 #include "app/ads.h"
+#include "app/hint_prompt.h"
 #include "app/loader.h"
+#include "app/menus.h"
 #include "app/pause_overlay.h"
 #include "inventory/pickups.h"
 #include "services/service_settings.h"
@@ -17,6 +19,8 @@ void BramblegateGame::registerClasses(CodeClasses& code, Host& host) {
   });
   registerLoader(code);
   registerPauseOverlay(code);
+  registerMenuClasses(code);
+  registerHintPrompt(code);
   registerPickupClasses(code);
 }
 

@@ -206,8 +206,7 @@ void SceneNavigation::sceneScreen(int screen) {
   a.stop();
   if (screen == kFirstSceneScreen) {
     if (Clip* w = a.child("watch_vid")) w->setVisible(false);
-    // The walkthrough button's handler comes with the walkthrough work.
-    if (Clip* w = a.child("walk_btn")) w->setButtonMode(true);
+    a.wireWalkButton();
     a.stage().setPointerVisible(true);
     MyVar::DragClip = false;
     a.coomonfunscalls();

@@ -273,6 +273,10 @@ void ServiceLayer::disableInlineStoreView() {
 void ServiceLayer::AdColonyExample() {
   AdColony& video = ads().host().services().adcolony();
   if (!video.supported()) return;
+  std::weak_ptr<bool> alive = alive_;
+  video.onAdEvent([this, alive](const VideoAdEvent& e) {
+    if (alive.lock()) ads().handleInterstitialEvent(e);
+  });
   cur_app_id = android_app_id;
   cur_video_zone = android_video_zone;
   cur_video_zone_sec = android_video_zone_sec;
