@@ -25,6 +25,8 @@ class NetworkInfo {
   virtual ~NetworkInfo() = default;
   /// The interfaces now, in the system's order, loopback left out.
   virtual std::vector<NetworkInterface> interfaces() const = 0;
+  /// Whether the platform offers network information at all; a game without it counts as online.
+  virtual bool hasInformation() const { return true; }
   /// Delivers pending change notices; the main loop calls it every turn.
   virtual void poll() {}
   /// Sets the one change handler (an empty function removes it); the handler may replace itself.
