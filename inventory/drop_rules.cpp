@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kF1 = 5, kF2 = 6, kF3 = 7, kF4 = 8, kF5 = 9;
 constexpr int kZoomedState = 2;  // a close-up is open while it shows this state
-constexpr int kBookPanel = 2, kApplePanel = 4, kBowlPanel = 5;
+constexpr int kApplePanel = 4, kBowlPanel = 5;
 
 constexpr StoreTest isFalse(FlagArray& f, int k) { return {&f, k, nullptr, false}; }
 constexpr StoreTest isTrue(FlagArray& f, int k) { return {&f, k, nullptr, true}; }

@@ -1,6 +1,7 @@
 #pragma once
 // The headless script driver: one command a line in, one JSON object a line out. It plays the game through
 // the same input path as the window (stage pointer events) on the virtual clock.
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -42,16 +43,36 @@ class ScriptDriver {
   bool quitRequested() const { return quit_; }
 
  private:
-  bool command(const std::vector<std::string>& words, const std::string& rest, std::string* error);
-  bool pointer(const std::vector<std::string>& words, std::string* error);
-  bool tap(const std::vector<std::string>& words, std::string* error);
-  bool drag(const std::vector<std::string>& words, std::string* error);
-  bool setField(const std::vector<std::string>& words, const std::string& rest, std::string* error);
-  bool getField(const std::vector<std::string>& words, std::string* error);
+  using Words = std::vector<std::string>;
+  /// A command's handler: the line's words (the command first) and, for `set`, the rest of the line.
+  using Run = bool (ScriptDriver::*)(const Words& w, const std::string& rest, std::string* error);
+  /// One row of the command table.
+  struct Command {
+    const char* name;
+    size_t minArgs, maxArgs;
+    Run run;
+  };
+  static constexpr size_t kAnyCount = SIZE_MAX;
+  static const Command kCommands[];
+
+  bool command(const Words& w, const std::string& rest, std::string* error);
+  bool wait(const Words& w, const std::string& rest, std::string* error);
+  bool pointer(const Words& w, const std::string& rest, std::string* error);
+  bool tap(const Words& w, const std::string& rest, std::string* error);
+  bool drag(const Words& w, const std::string& rest, std::string* error);
+  bool lifecycle(const Words& w, const std::string& rest, std::string* error);
+  bool network(const Words& w, const std::string& rest, std::string* error);
+  bool service(const Words& w, const std::string& rest, std::string* error);
+  bool setField(const Words& w, const std::string& rest, std::string* error);
+  bool getField(const Words& w, const std::string& rest, std::string* error);
+  bool dump(const Words& w, const std::string& rest, std::string* error);
+  bool tree(const Words& w, const std::string& rest, std::string* error);
+  bool screenshot(const Words& w, const std::string& rest, std::string* error);
+  bool quit(const Words& w, const std::string& rest, std::string* error);
   /// The registry of `name` ("Ads.X" the root's, else the state's) and the field's name in it, or nullptr.
   FieldRegistry* fieldOf(const std::string& name, std::string* field, std::string* error) const;
   Clip* visibleClip(const std::string& path, std::string* error) const;
-  nlohmann::ordered_json tree(const Clip& c) const;
+  nlohmann::ordered_json treeOf(const Clip& c) const;
   void reply(const nlohmann::ordered_json& j);
 
   DriverHost host_;

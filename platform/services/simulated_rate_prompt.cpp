@@ -100,7 +100,7 @@ bool SimulatedRatePrompt::choose(Choice choice) {
       handler = &willNeverRate_;
       break;
   }
-  later_.after(0, [this, handler] {
+  later_.after(0, [handler] {
     if (auto fn = *handler) fn();
   });
   return true;

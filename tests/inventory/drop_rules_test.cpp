@@ -255,7 +255,9 @@ class RowDrop {
 
   // What a missing drop leaves: nothing written, the item flying back into its place.
   void expectMissed() {
-    if (!sets_.empty()) EXPECT_EQ(sets_[0].get(store_), before_) << sets_[0].name;
+    if (!sets_.empty()) {
+      EXPECT_EQ(sets_[0].get(store_), before_) << sets_[0].name;
+    }
     EXPECT_FALSE(w_.ads().coomonboo);
     EXPECT_EQ(w_.stage().dragging(), nullptr);
     EXPECT_FALSE(w_.ads().mouseChildren());  // the fly-back blocks input

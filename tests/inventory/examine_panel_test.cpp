@@ -92,7 +92,9 @@ TEST(ExaminePanel, TheShippedStripAndPanelHaveTheirPartsWhereTheGameNeedsThem) {
     Rect r = content.worldTransform().mapRect({nn->x(), nn->y(), 44, 44});
     EXPECT_TRUE(strip.intersection(r).w == r.w && strip.intersection(r).h == r.h) << i;
     for (const Rect& o : slots) EXPECT_FALSE(o.intersects(r)) << i;
-    if (i % 2) EXPECT_EQ(nn->y(), content.child("nn" + std::to_string(i - 1))->y()) << i;
+    if (i % 2) {
+      EXPECT_EQ(nn->y(), content.child("nn" + std::to_string(i - 1))->y()) << i;
+    }
     slots.push_back(r);
   }
   // No icon is in sight before its item is taken.

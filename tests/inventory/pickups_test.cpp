@@ -33,10 +33,18 @@ void check(GameHarness& g, const std::vector<Expect>& expects) {
     SCOPED_TRACE(e.path);
     Clip* c = g.ads().find(e.path);
     ASSERT_TRUE(c);
-    if (e.state != kNone) EXPECT_EQ(c->currentFrame(), e.state);
-    if (e.label) EXPECT_EQ(c->currentLabel(), e.label);
-    if (e.shown != kNone) EXPECT_EQ(c->shown(), bool(e.shown));
-    if (e.clickable != kNone) EXPECT_EQ(c->buttonMode(), bool(e.clickable));
+    if (e.state != kNone) {
+      EXPECT_EQ(c->currentFrame(), e.state);
+    }
+    if (e.label) {
+      EXPECT_EQ(c->currentLabel(), e.label);
+    }
+    if (e.shown != kNone) {
+      EXPECT_EQ(c->shown(), bool(e.shown));
+    }
+    if (e.clickable != kNone) {
+      EXPECT_EQ(c->buttonMode(), bool(e.clickable));
+    }
   }
 }
 
@@ -151,8 +159,12 @@ TEST(Pickups, ATakeInAReactionViewMovesItOnAndRetiresItsCloseUp) {
     EXPECT_EQ(g.ads().array, (std::vector<int>{c.item}));
     check(g, {{.path = view, .label = c.labelAfter}});
     EXPECT_TRUE(gone(g, view + "." + c.pickup));
-    if (c.companion) EXPECT_TRUE(gone(g, view + "." + c.companion));
-    if (c.retired) EXPECT_TRUE(isFlagSet(MyVar::FrmArr, c.retired));
+    if (c.companion) {
+      EXPECT_TRUE(gone(g, view + "." + c.companion));
+    }
+    if (c.retired) {
+      EXPECT_TRUE(isFlagSet(MyVar::FrmArr, c.retired));
+    }
     g.wait(kTakeMs);
     ASSERT_TRUE(g.tap("Down_btn"));
     ASSERT_TRUE(g.tap(c.closeUp));

@@ -84,7 +84,10 @@ TEST(TakeAnimation, EachFlightStartsWhereItShouldAndTakesItsTime) {
     Point start = c.start.x < 0 ? Point{222, 111} : c.start;
     EXPECT_EQ(w.called().x(), start.x);
     EXPECT_EQ(w.called().y(), start.y);
-    if (c.id == 5) EXPECT_EQ(MyVar::lens_hitted, c.ms == 1100);  // a returning lens is back in the strip
+    // A returning lens is back in the strip.
+    if (c.id == 5) {
+      EXPECT_EQ(MyVar::lens_hitted, c.ms == 1100);
+    }
     w.wait(c.ms - 1);
     EXPECT_FALSE(onSlot(w, c.id, 0));
     EXPECT_FALSE(inputOn(w));

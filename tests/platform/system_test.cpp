@@ -16,6 +16,8 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <sys/utsname.h>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
@@ -363,7 +365,22 @@ TEST(SystemNetwork, NetlinkSocketOpensAndPollsWithoutBlocking) {
   net.poll();
 }
 
-TEST(Lifecycle, ArchitectureOfThisMachineIsX86) { EXPECT_EQ(processorArchitecture(), "x86"); }
+// The name the game reports is the family of the machine the tests run on, whatever that machine is.
+TEST(Lifecycle, ArchitectureIsTheFamilyOfThisMachine) {
+  utsname host{};
+  ASSERT_EQ(uname(&host), 0);
+  const std::string machine = host.machine;
+  const struct {
+    const char* prefix;
+    const char* family;
+  } families[] = {{"x86_64", "x86"}, {"i386", "x86"}, {"i486", "x86"}, {"i586", "x86"}, {"i686", "x86"},
+                  {"aarch64", "ARM"}, {"arm", "ARM"},  {"riscv", "RISC-V"}, {"mips", "MIPS"},
+                  {"ppc", "PowerPC"}, {"s390x", "s390x"}, {"loongarch", "LoongArch"}};
+  std::string expected = "unknown";
+  for (const auto& f : families)
+    if (machine.starts_with(f.prefix)) expected = f.family;
+  EXPECT_EQ(processorArchitecture(), expected) << "machine " << machine;
+}
 
 TEST(Lifecycle, KeepAwakeSwitchesTheScreenSaver) {
   HeadlessKeepAwake headless;
