@@ -111,11 +111,10 @@ void Ads::setRunTimeDefaults() {
   total = kItemCount;
   timeCnt = 0;
   gameExitPause = false;
-  hasWifi = false;
-  hasMobile = false;
 }
 
 void Ads::screenLoader() {
+  startNetworkWatch();
   stop();
   if (adFree) {
     if (Clip* b = child("blockAds")) b->setVisible(false);
@@ -155,7 +154,7 @@ void Ads::nxtpage(const PointerEvent&) {
   MyVar::monopen = true;
   gametimeStart = true;
   if (!adFree) {
-    // The advert pacing (initAds) starts here once it exists.
+    initAds();
     showSmartBanner();
   }
   gotoScreen("main");
@@ -178,7 +177,7 @@ void Ads::playNow(const PointerEvent&) {
   playSound("Button");
   gametimeStart = false;
   gameStatus = false;
-  host_->scheduler().cancel(tInt);
+  stopPacingTimer();
   if (!adFree) destroyAd();
   MyVar::so->clear();
   MyVar::reset_fun();
@@ -209,11 +208,11 @@ void Ads::resetvaribl() {
 
 // ---------------------------------------------------------------- the once-only game set-up
 
-// The steps in their fixed order. Steps that belong to work still to come slot in where their comment
-// stands: the network check (1), the walkthrough button (2) and the collection counters (12).
+// The steps in their fixed order. The collection counters (12) slot in where their comment stands.
 const Ads::SetupStep Ads::kSetupSteps[] = {
-    [](Ads& a) { a.setupHideNotices(); },     // 1, 2: popUp, mute_bg and watch_vid hidden
-    [](Ads& a) { a.wireWalkButton(); },       // 2: the walkthrough button
+    [](Ads& a) { a.setupNetworkCheck(); },    // 1: popUp hidden, one network check
+    [](Ads& a) { a.setupHideNotices(); },     // 2: mute_bg and watch_vid hidden,
+    [](Ads& a) { a.wireWalkButton(); },       //    the walkthrough button wired
     [](Ads& a) { a.setupOnce(); },            // 3: once = true
     [](Ads& a) { a.startGameTimer(); },       // 4: the play clock
     [](Ads& a) { a.setupControls(); },        // 5: arrows, pause button and strip get the hand pointer and handlers
@@ -236,8 +235,13 @@ void Ads::coomonfunscalls() {
   }
 }
 
+void Ads::setupNetworkCheck() {
+  if (Clip* notice = child("popUp")) notice->setVisible(false);
+  isConnectionOn();
+}
+
 void Ads::setupHideNotices() {
-  for (const char* name : {"popUp", "mute_bg", "watch_vid"})
+  for (const char* name : {"mute_bg", "watch_vid"})
     if (Clip* c = child(name)) c->setVisible(false);
 }
 
@@ -291,11 +295,15 @@ void Ads::handleActivate() { host_->keepAwake().set(true); }
 
 void Ads::handleDeactivate() {
   host_->sound().stopAll();
-  // The advert countdown's freeze comes with the advert pacing.
+  freezeCountdown();
   if (gametimeStart) timedeactive = true;
   if (once) saveFun();
 }
 
-void Ads::onResume() { timedeactive = false; }
+void Ads::onResume() {
+  resumeCountdown();
+  timedeactive = false;
+  soundFun_new();
+}
 
 }  // namespace bg

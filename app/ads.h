@@ -101,6 +101,7 @@ class Ads final : public Clip,
   static constexpr int kItemCount = 42;
   static constexpr int kExitDoorFlag = 2;  // KeyHitArr element of the exit door
 
+  void setupNetworkCheck();
   void setupHideNotices();
   void setupOnce();
   void setupControls();

@@ -4,6 +4,7 @@
 #include "app/hint_prompt.h"
 #include "app/loader.h"
 #include "app/menus.h"
+#include "app/pacing_clips.h"
 #include "app/pause_overlay.h"
 #include "inventory/pickups.h"
 #include "services/service_settings.h"
@@ -21,6 +22,7 @@ void BramblegateGame::registerClasses(CodeClasses& code, Host& host) {
   registerPauseOverlay(code);
   registerMenuClasses(code);
   registerHintPrompt(code);
+  registerPacingClips(code);
   registerPickupClasses(code);
 }
 

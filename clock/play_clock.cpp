@@ -66,7 +66,7 @@ void PlayClock::mutefun(const PointerEvent&) {
   if (Clip* overlay = ads().child(kOverlay)) overlay->setVisible(true);
   gametimePause = true;
   timerbool = true;
-  ads().host().scheduler().cancel(ads().tInt);
+  ads().stopPacingTimer();
   stopGameTimer();
 }
 
@@ -78,11 +78,7 @@ void PlayClock::MutePauseFun() {
   startGameTimer();
 }
 
-void PlayClock::resumePacing() {
-  // The advert pacing's tick (`timerFun`, every kTickMs, handle in `tInt`) is started here; until the
-  // pacing has its tick, the pause only makes sure no stale pacing timer survives it.
-  ads().host().scheduler().cancel(ads().tInt);
-}
+void PlayClock::resumePacing() { ads().restartPacingTimer(); }
 
 void PlayClock::bg_sndfun(const PointerEvent&) {
   playSound(kClickSound);

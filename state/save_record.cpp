@@ -22,8 +22,6 @@ namespace {
 constexpr int kIntMax = std::numeric_limits<int>::max();
 constexpr int kIntMin = std::numeric_limits<int>::min();
 constexpr double kNumberMax = std::numeric_limits<double>::max();
-// Seconds of play from one advert countdown to the next: the pacing counts down from here to 0.
-constexpr double kAdvertWaitSeconds = 420;
 // Close-ups mv1..mv39; 0 stands for none open.
 constexpr int kCloseUps = 39;
 // A taken flag (…Num) is 0 or 1.
@@ -163,7 +161,7 @@ std::vector<Entry> recordEntries(Ads& ads) {
       {"min", ClockTextSlot{&ads.min}},
       {"sec", ClockTextSlot{&ads.sec}},
       {"score", IntSlot{&ads.score, {0, kIntMax}}},
-      {"timeCnt", NumberSlot{&ads.timeCnt, 0, kAdvertWaitSeconds}},
+      {"timeCnt", NumberSlot{&ads.timeCnt, 0, AdPacing::kPacingSeconds}},
       {"gameStatus", &ads.gameStatus},
       {"ans", IntSlot{&ads.ans, {0, ads.total}}},  // 0 before any icon press
       {"dummymovieclip", ReferenceSlot{}},
@@ -335,7 +333,7 @@ void SaveRecord::loadbtn_fun(const PointerEvent&) {
   loadFun();
   MyVar::monopen = true;
   ads().gametimeStart = true;
-  // The advert pacing timer `tInt` starts here, counting on from the restored timeCnt, once the pacing exists.
+  ads().restartPacingTimer();  // counting on from the restored timeCnt, whatever the ad-free setting
   ads().gotoAndStop(MyVar::lastFrame);
 }
 

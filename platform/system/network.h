@@ -43,7 +43,8 @@ class NetworkInfo {
   NetworkChangeFn handler_;
 };
 
-/// Headless network: up is one active interface named "sim0", down is no interface at all.
+/// Headless network: one interface named "sim0", active while up and inactive while down, as a device's
+/// radio stays listed when it loses its network.
 class SimulatedNetworkInfo final : public NetworkInfo {
  public:
   /// Name of the one interface the simulated network has while up.

@@ -288,7 +288,8 @@ TEST(SimulatedNetwork, SwitchingGivesOneNoticePerChange) {
   net.setUp(true);
   net.setUp(true);
   EXPECT_EQ(notices, 2);
-  EXPECT_EQ(seen, (std::vector<std::vector<NetworkInterface>>{{}, up})) << "the handler sees the new list";
+  const std::vector<NetworkInterface> down = {{SimulatedNetworkInfo::kInterfaceName, false}};
+  EXPECT_EQ(seen, (std::vector<std::vector<NetworkInterface>>{down, up})) << "the handler sees the new list";
 
   net.setChangeHandler([&] {
     ++notices;

@@ -100,7 +100,9 @@ TEST(WalkthroughHint, AnswerCases) {
     ASSERT_TRUE(h.tap("watch_vid.vid_Btn"));
     h.wait(0);
     EXPECT_FALSE(MyVar::yes_Clicked);
-    if (c.services == ServiceMode::Simulated) EXPECT_EQ(video(h).playing(), c.plays);
+    if (c.services == ServiceMode::Simulated) {
+      EXPECT_EQ(video(h).playing(), c.plays);
+    }
     EXPECT_EQ(urls(h).size(), c.opensPage ? 1u : 0u);
     EXPECT_EQ(h.shown("watch_vid"), c.promptStays);
     EXPECT_EQ(MyVar::Hint_clicked, c.promptStays);
