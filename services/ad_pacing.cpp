@@ -79,29 +79,27 @@ void AdPacing::startNetworkWatch() {
 
 void AdPacing::onNetwork_ChangeHandler() { isConnectionOn(); }
 
-const NetworkInterface* AdPacing::scan(const std::vector<NetworkInterface>& list) {
-  for (const NetworkInterface& i : list) {
+bool checkNetwork(const NetworkInfo& net, bool& hasWifi, bool& hasMobile, std::string* came) {
+  // A platform that tells nothing of its network counts as online, so it never holds play.
+  if (!net.hasInformation()) return true;
+  for (const NetworkInterface& i : net.interfaces()) {
     if (i.active) {
       hasWifi = true;
-      return &i;
+      if (came) *came = i.name;
+      break;
     }
     hasWifi = false;
     hasMobile = false;
   }
-  return nullptr;  // an empty list leaves both flags as they were
+  return hasWifi || hasMobile;
 }
 
 void AdPacing::isConnectionOn() {
   Ads& a = ads();
-  NetworkInfo& net = a.host().network();
-  // A platform that tells nothing of its network counts as online, so it never holds play.
-  bool available = true;
-  if (net.hasInformation()) {
-    const std::vector<NetworkInterface> list = net.interfaces();
-    if (const NetworkInterface* up = scan(list))
-      if (const LogFn& sink = a.host().log()) sink(kNetworkLine + up->name);
-    available = hasWifi || hasMobile;
-  }
+  std::string came;
+  const bool available = checkNetwork(a.host().network(), hasWifi, hasMobile, &came);
+  if (!came.empty())
+    if (const LogFn& sink = a.host().log()) sink(kNetworkLine + came);
   const bool inGame = a.once || MyVar::monopen;
   if (available) {
     if (Clip* notice = a.child(kNotice)) notice->setVisible(false);

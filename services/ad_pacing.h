@@ -3,6 +3,7 @@
 // the pacing counts down 420 seconds of real play and then lets the countdown clip in `nMc` run, which
 // ends in a full-screen advert; the count halts whenever the player is not really playing. The network
 // watch holds the game behind the notice `popUp` while no interface is active.
+#include <string>
 #include <vector>
 
 #include "platform/clip/clip.h"
@@ -13,6 +14,11 @@
 namespace bg {
 
 class Ads;
+
+/// The look at the interfaces behind the network check. Walks the list in order: the first active one
+/// sets `hasWifi` and is named in `came`; each inactive one before it clears both flags; an empty list
+/// leaves them. True when the network counts as available; a platform with no information counts as online.
+bool checkNetwork(const NetworkInfo& net, bool& hasWifi, bool& hasMobile, std::string* came);
 
 class AdPacing {
  public:
@@ -70,8 +76,6 @@ class AdPacing {
 
  private:
   Ads& ads();
-  /// Walks `list` as the check does, updating the two flags; the first active interface, or nullptr.
-  const NetworkInterface* scan(const std::vector<NetworkInterface>& list);
 };
 
 }  // namespace bg
