@@ -1,8 +1,9 @@
 // The walkthrough prompt `watch_vid`: yes (`vid_Btn`) and no (`vidNo_Btn`), each handed to the root's
 // `playVideo` with the answer set in the state store.
-#include "app/ads.h"
+#include "app/game_root.h"
 #include "app/hint_prompt.h"
 #include "app/menus_detail.h"
+#include "services/walkthrough_hint.h"
 #include "state/my_var.h"
 
 namespace bg {
@@ -32,11 +33,11 @@ class HintPrompt final : public Clip {
 
  private:
   void answer(bool& flag) {
-    Ads* root = rootAds(*this);
+    GameRoot* root = gameRoot(*this);
     if (!root) return;
     root->playSound(kClickSound);
     flag = true;
-    root->playVideo();
+    root->hint().playVideo();
   }
 };
 

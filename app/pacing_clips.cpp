@@ -1,18 +1,15 @@
 #include "app/pacing_clips.h"
 
-#include "app/ads.h"
+#include "app/game_root.h"
 #include "app/menus_detail.h"
+#include "services/ad_pacing.h"
+#include "services/service_layer.h"
+#include "services/walkthrough_hint.h"
 
 namespace bg {
 
 namespace {
 
-constexpr const char* kHolder = "nMc";
-
-// The holder goes back to its rest; this discards the countdown clip, so it is the last thing it does.
-void holderEnds(Ads& root) {
-  if (Clip* holder = root.child(kHolder)) holder->gotoAndStop(AdPacing::kRestLabel);
-}
 
 // The short countdown: all pointer input off from its state 2, the video advert at its end.
 class ShortCountdown final : public Clip {
@@ -25,15 +22,15 @@ class ShortCountdown final : public Clip {
       gotoAndPlay(kInputOffState);
     });
     addFrameScript(kInputOffState, [this] {
-      if (Ads* root = rootAds(*this)) root->DisabledFunc();
+      if (GameRoot* root = gameRoot(*this)) root->DisabledFunc();
     });
     addFrameScript(kLastState, [this] {
       stop();
-      Ads* root = rootAds(*this);
+      GameRoot* root = gameRoot(*this);
       if (!root) return;
       root->EnabledFunc();
-      root->AdColonyFun();
-      holderEnds(*root);
+      root->hint().AdColonyFun();
+      root->pacing().endCountdown();  // discards this clip: the last thing it does
     });
   }
 };
@@ -45,11 +42,11 @@ class LongCountdown final : public Clip {
 
   LongCountdown(const ClipClass& cls, Stage& stage) : Clip(cls, stage) {
     addFrameScript(kLastState, [this] {
-      Ads* root = rootAds(*this);
+      GameRoot* root = gameRoot(*this);
       if (!root) return;
-      if (!root->gameExitPause) root->showInterstitialAd();
-      root->restartPacingTimer();
-      holderEnds(*root);
+      if (!root->pacing().gameExitPause) root->serviceLayer().showInterstitialAd();
+      root->pacing().restartTimer();
+      root->pacing().endCountdown();  // discards this clip: the last thing it does
     });
   }
 };
@@ -63,10 +60,10 @@ class NetworkCheck final : public Clip {
       stop();
       menus::wire(child("retry_btn"), PointerKind::Click, "retryFun", [this](const PointerEvent&) {
         if (currentFrame() != 1) return;  // a check is under way
-        if (Ads* root = rootAds(*this)) root->playSound("Button");
+        if (GameRoot* root = gameRoot(*this)) root->playSound("Button");
         gotoAndPlay(2);
       });
-      if (Ads* root = rootAds(*this)) root->isConnectionOn();
+      if (GameRoot* root = gameRoot(*this)) root->pacing().isConnectionOn();
     });
     addFrameScript(totalFrames(), [this] { gotoAndStop(1); });
   }

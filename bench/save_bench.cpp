@@ -55,13 +55,9 @@ void fillLateGame(bg::Ads& ads) {
     }
   });
   bg::MyVar::lastFrame = kLateScene;
-  ads.array.clear();
-  for (int id = 1; id <= kHeldItems; ++id) ads.array.push_back(id);
-  ads.timerunss = 5999;
-  ads.min = "99";
-  ads.sec = "59";
-  ads.score = 41993;
-  ads.timeCnt = 213;
+  ads.inventory().array.clear();
+  for (int id = 1; id <= kHeldItems; ++id) ads.inventory().array.push_back(id);
+  ads.pacing().timeCnt = 213;
   ads.once = true;
 }
 
@@ -73,7 +69,9 @@ void BM_SaveFullRecord(benchmark::State& state) {
   opt.dataDir = dir.path();
   bg::BramblegateGame game;
   bg::Host host(opt, bg::HostSettings{});
-  std::istringstream script("wait 0\n");
+  // The clock's values of a long game, set as the driver sets them.
+  std::istringstream script("wait 0\nset Ads.timerunss 5999\nset Ads.min \"99\"\nset Ads.sec \"59\"\n"
+                            "set Ads.score 41993\n");
   std::ostringstream out;
   if (host.runScript(game, script, out) != 0 || game.ads() == nullptr || !bg::MyVar::so) {
     state.SkipWithError("the game did not start");
@@ -82,8 +80,8 @@ void BM_SaveFullRecord(benchmark::State& state) {
   bg::Ads& ads = *game.ads();
   fillLateGame(ads);
   for (auto _ : state) {
-    ++ads.score;  // a new record each time, as a real save would write
-    ads.saveFun();
+    ++bg::MyVar::bgf;  // a new record each time, as a real save would write
+    ads.record().saveFun();
   }
   state.counters["keys"] = static_cast<double>(bg::MyVar::so->keyCount());
   state.counters["bytes"] = static_cast<double>(bg::MyVar::so->size());

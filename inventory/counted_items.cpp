@@ -2,41 +2,32 @@
 
 #include <string>
 
-#include "app/ads.h"
+#include "app/game_root.h"
 #include "inventory/drop_rules.h"
+#include "inventory/inventory_strip.h"
 #include "inventory/feeding_view.h"
+#include "state/game_data.h"
 #include "state/my_var.h"
 
 namespace bg {
 
 namespace {
 
-constexpr int kEgg = 15, kFlower = 28, kGrapes = 30, kCarrot = 31;
+using item::kCarrot, item::kEgg, item::kFlower, item::kGrapes;
 constexpr int kBadgeNormal = 1, kBadgeCarried = 2;
 constexpr const char* kFilledLabel = "a3";    // a feeding box holding all its units
 constexpr const char* kFlowersLabel = "a2";   // the flower target's animation once its places are full
 
 const std::array<CountedItem, 4> kCounted{{
-    {kFlower, 3, &MyVar::FlowerCount, &MyVar::FlowerHitArr, &MyVar::FlowerHitCount, &MyVar::Flowers_hitted,
+    {kFlower, count::kFlowers, &MyVar::FlowerCount, &MyVar::FlowerHitArr, &MyVar::FlowerHitCount, &MyVar::Flowers_hitted,
      "flower", FeedingBox::None},
-    {kEgg, 3, &MyVar::EggCount, &MyVar::EggHitArr, &MyVar::EggHitCount, &MyVar::Eggs_hitted, "egg",
+    {kEgg, count::kEggs, &MyVar::EggCount, &MyVar::EggHitArr, &MyVar::EggHitCount, &MyVar::Eggs_hitted, "egg",
      FeedingBox::Egg},
-    {kGrapes, 2, &MyVar::GrapesCount, &MyVar::GrapesHitArr, &MyVar::GrapesHitCount, &MyVar::Grapes_hitted,
+    {kGrapes, count::kGrapes, &MyVar::GrapesCount, &MyVar::GrapesHitArr, &MyVar::GrapesHitCount, &MyVar::Grapes_hitted,
      "grapes", FeedingBox::Grapes},
-    {kCarrot, 3, &MyVar::CarrotCount, &MyVar::CarrotHitArr, &MyVar::CarrotHitCount, &MyVar::Carrots_hitted,
+    {kCarrot, count::kCarrots, &MyVar::CarrotCount, &MyVar::CarrotHitArr, &MyVar::CarrotHitCount, &MyVar::Carrots_hitted,
      "carrot", FeedingBox::Carrot},
 }};
-
-// Whether flag k exists and holds "false"; an element of any other text or out of range does not.
-bool isFlagClear(const FlagArray& flags, int k) {
-  return k >= kFirstFlag && size_t(k) < flags.size() && flags[size_t(k)] == kFlagFalse;
-}
-
-bool allSlotsFilled(const CountedItem& c) {
-  for (int k = kFirstFlag; k <= c.slots; ++k)
-    if (!isFlagSet(*c.placed, k)) return false;
-  return true;
-}
 
 // The other boxes become clickable again once one box has received its last unit.
 void armOtherBoxes(FeedingView& view, FeedingBox filled) {
@@ -74,7 +65,7 @@ void InventoryStrip::countFun2(const CountedItem& c) {
 }
 
 void InventoryStrip::countTakeFun(const CountedItem& c) {
-  if (*c.count <= 0 || allSlotsFilled(c)) {
+  if (*c.count <= 0 || allSet(*c.placed)) {
     if (Clip* ic = icon(c.item)) ic->setX(kRemovedIconX);
     removeFromArray(c.item);
   }
@@ -83,8 +74,7 @@ void InventoryStrip::countTakeFun(const CountedItem& c) {
 }
 
 bool InventoryStrip::placeCountedUnit(const DropRule& rule, const CountedItem& c) {
-  Ads& a = ads();
-  Clip* base = dropRuleBase(rule, a);
+  Clip* base = dropRuleBase(rule, root_);
   Clip* holder = ruleClip(base, rule.clip);
   if (!holder) return false;
   for (int k = kFirstFlag; k <= c.slots; ++k) {
@@ -107,7 +97,7 @@ bool InventoryStrip::placeCountedUnit(const DropRule& rule, const CountedItem& c
     if (n >= c.slots) {
       Clip* view = base->child("box1");
       if (c.box == FeedingBox::None) {
-        a.DisabledFunc();
+        root_.DisabledFunc();
         *c.allPlaced = true;
         if (view) view->gotoAndPlay(kFlowersLabel);
       } else {
@@ -116,12 +106,12 @@ bool InventoryStrip::placeCountedUnit(const DropRule& rule, const CountedItem& c
         *c.allPlaced = true;
         if (feeding) armOtherBoxes(*feeding, c.box);
         if (MyVar::Eggs_hitted && MyVar::Grapes_hitted && MyVar::Carrots_hitted && !MyVar::All_hitted) {
-          a.DisabledFunc();
+          root_.DisabledFunc();
           holder->gotoAndStop(kFilledLabel);
         }
       }
     }
-    a.host().scheduler().after(kGuardMs, [this] { boolabcdstru(); }, a.ref());
+    root_.scheduler().after(kGuardMs, [this] { boolabcdstru(); }, root_.view().ref());
     return true;
   }
   return false;

@@ -2,20 +2,15 @@
 
 #include <algorithm>
 
-#include "app/ads.h"
+#include "app/game_root.h"
+#include "platform/clip/stage.h"
+#include "clock/play_clock.h"
+#include "state/instance_names.h"
+#include "state/save_record.h"
 
 namespace bg {
 
-namespace {
-
-const char* kIconPrefix = "md";
-const char* kMarkerPrefix = "nn";
-
-}  // namespace
-
-Ads& InventoryStrip::ads() { return static_cast<Ads&>(*this); }
-
-void InventoryStrip::registerInventoryFields(FieldRegistry& root) {
+void InventoryStrip::registerFields(FieldRegistry& root) {
   root.bind("array", array);
   root.bind("total", total);
   root.bind("coomonboo", coomonboo);
@@ -34,24 +29,44 @@ void InventoryStrip::registerInventoryFields(FieldRegistry& root) {
   };
   clipField("anothermov", anothermov);
   clipField("dummymovieclip", dummymovieclip);
+  root.bind("ans", ans);
+}
+
+void InventoryStrip::addSaveSlots(SaveRecord& record) {
+  record.addSlot("array", ItemIdsSlot{&array, item::kCount});
+  record.addSlot("ans", IntSlot{&ans, 0, item::kCount});  // 0 before any icon press
+  record.addSlot("dummymovieclip", ReferenceSlot{});
+  record.addSlot("anothermov", ReferenceSlot{});
+  record.addSlot("cleartimer", HandleSlot{});
+}
+
+void InventoryStrip::atStart() {
+  array.clear();
+  total = item::kCount;
+}
+
+void InventoryStrip::newGame() {
+  atStart();
+  ans = 0;
+  resetDragState();
 }
 
 Clip* InventoryStrip::stripContent() {
-  Clip* strip = ads().child("pannals");
+  Clip* strip = root_.view().child("pannals");
   return strip ? strip->child("content") : nullptr;
 }
 
 Clip* InventoryStrip::icon(int id) {
   Clip* content = stripContent();
-  return content ? content->child(kIconPrefix + std::to_string(id)) : nullptr;
+  return content ? content->child(numberedName(kIconPrefix, id)) : nullptr;
 }
 
-Clip* InventoryStrip::calledClip() { return ads().child("called"); }
+Clip* InventoryStrip::calledClip() { return root_.view().child("called"); }
 
-Clip* InventoryStrip::panelClip() { return ads().child("panel"); }
+Clip* InventoryStrip::panelClip() { return root_.view().child("panel"); }
 
 void InventoryStrip::RemFun() {
-  for (int k = 1; k <= kItemCount; ++k)
+  for (int k = 1; k <= item::kCount; ++k)
     if (Clip* ic = icon(k)) ic->gotoAndStop(1);
 }
 
@@ -59,8 +74,8 @@ void InventoryStrip::layOutStrip() {
   Clip* content = stripContent();
   if (!content) return;
   for (size_t i = 0; i < array.size(); ++i) {
-    Clip* ic = content->child(kIconPrefix + std::to_string(array[i]));
-    Clip* marker = content->child(kMarkerPrefix + std::to_string(i));
+    Clip* ic = content->child(numberedName(kIconPrefix, array[i]));
+    Clip* marker = content->child(numberedName(kSlotPrefix, int(i)));
     if (ic && marker) ic->setPos(marker->x(), marker->y());
   }
 }
@@ -81,8 +96,14 @@ void InventoryStrip::removeFromArray(int id) {
   layOutStrip();
 }
 
+void InventoryStrip::removeForGood(int id) {
+  RemFun();
+  if (Clip* ic = icon(id)) ic->setX(kRemovedIconX);
+  removeFromArray(id);
+}
+
 void InventoryStrip::inventrys() {
-  for (int k = 1; k <= kItemCount; ++k) {
+  for (int k = 1; k <= item::kCount; ++k) {
     Clip* ic = icon(k);
     if (!ic) continue;
     ic->setButtonMode(true);
@@ -96,8 +117,8 @@ void InventoryStrip::inventrys() {
 }
 
 void InventoryStrip::allremovedfuns() {
-  Ads& a = ads();
-  a.host().scheduler().cancel(a.gid);
+  Clip& a = root_.view();
+  root_.clock().stopGameTimer();
   static const struct {
     const char* clip;
     const char* handler;
@@ -105,7 +126,7 @@ void InventoryStrip::allremovedfuns() {
                    {"Down_btn", "Down_btnFun"},   {"mute_btn", "mutefun"}};
   for (const auto& h : kHandlers)
     if (Clip* c = a.child(h.clip)) c->off(PointerKind::Press, h.handler);
-  for (int k = 1; k <= kItemCount; ++k) {
+  for (int k = 1; k <= item::kCount; ++k) {
     Clip* ic = icon(k);
     if (!ic) continue;
     ic->setButtonMode(false);

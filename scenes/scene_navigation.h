@@ -1,5 +1,6 @@
 #pragma once
-// The six scenes, the arrows between them, and the close-ups that open and close: a part of `Ads`.
+// The six scenes, the arrows between them, and the close-ups that open and close: a part of the root
+// controller.
 #include <map>
 #include <string>
 
@@ -8,12 +9,16 @@
 
 namespace bg {
 
-class Ads;
+class GameRoot;
 
 class SceneNavigation {
  public:
-  /// The open, or last opened, close-up.
-  ClipRef MClip;
+  explicit SceneNavigation(GameRoot& root) : root_(root) {}
+
+  /// The open, or last opened, close-up (`MClip`), or nullptr.
+  Clip* MClip() const { return mClip_.get(); }
+  /// The close-up open now, or nullptr when none is.
+  Clip* openCloseUp() const;
 
   /// Shows the arrows of the current scene (hiding all four first) and attaches their handlers.
   void BtnVisible_Fun();
@@ -41,14 +46,20 @@ class SceneNavigation {
   /// The scene number (1..6) of the current screen, or 0 when it is not a scene.
   int currentScene();
   /// Registers the navigation's fields with the script driver.
-  void registerSceneFields(FieldRegistry& root);
+  void registerFields(FieldRegistry& root);
   /// Leaves the puzzle handlers of close-ups mv30 (ball ring) and, when closing, mv4 (leaf lock) clean.
   void ballRingChecks(bool onClose);
+  /// Hides all four arrows.
+  void hideArrows();
+  /// Shows close-up `mv` (number k, in its scene container) zoomed as the open one, in front of the others,
+  /// as a continued game finds it; the state store's close-up fields are the caller's.
+  void showZoomed(Clip& mv, int k);
 
  private:
-  Ads& ads();
   void walk(int direction);
 
+  GameRoot& root_;
+  ClipRef mClip_;
   std::map<int, int> stackPlace_;  // close-up k's stacking place before it was brought to the front (`ind`)
 };
 

@@ -1,7 +1,12 @@
 #include "services/ad_pacing.h"
 
-#include "app/ads.h"
+#include "app/game_root.h"
+#include "clock/play_clock.h"
+#include "platform/clip/clip.h"
+#include "platform/system/sound.h"
+#include "services/service_layer.h"
 #include "state/my_var.h"
+#include "state/save_record.h"
 
 namespace bg {
 
@@ -14,34 +19,37 @@ constexpr const char* kNetworkLine = "Came";
 
 }  // namespace
 
-Ads& AdPacing::ads() { return static_cast<Ads&>(*this); }
-
 void AdPacing::initAds() {
-  if (ads().gameStatus) {
-    stopPacingTimer();
+  if (root_.gameFinished()) {
+    stopTimer();
     return;
   }
   timeCnt = kPacingSeconds;
-  restartPacingTimer();
+  restartTimer();
 }
 
-void AdPacing::restartPacingTimer() {
-  Scheduler& clock = ads().host().scheduler();
+void AdPacing::restartTimer() {
+  Scheduler& clock = root_.scheduler();
   clock.cancel(tInt);
-  tInt = clock.every(kPacingTickMs, [this] { timerFun(); }, ads().ref());
+  tInt = clock.every(kPacingTickMs, [this] { timerFun(); }, root_.view().ref());
 }
 
-void AdPacing::stopPacingTimer() { ads().host().scheduler().cancel(tInt); }
+void AdPacing::stopTimer() { root_.scheduler().cancel(tInt); }
 
-bool AdPacing::countdownRunning() {
-  const Clip* holder = ads().child(kHolder);
+bool AdPacing::countdownRunning() const {
+  const Clip* holder = root_.view().child(kHolder);
   return holder && holder->currentLabel() == kCountdownLabel;
 }
 
-bool AdPacing::pacingCounts() {
-  const Ads& a = ads();
-  return !a.timedeactive && a.gametimeStart && !a.gametimePause && !MyVar::monVal && !MyVar::Hint_clicked &&
-         !countdownRunning() && !a.gameStatus && !a.adFree;
+Clip* AdPacing::countdown() const {
+  if (!countdownRunning()) return nullptr;
+  const Clip* holder = root_.view().child(kHolder);
+  return holder ? holder->child(kCountdown) : nullptr;
+}
+
+bool AdPacing::pacingCounts() const {
+  return !root_.inBackground() && root_.inGame() && !root_.clock().gametimePause() && !MyVar::monVal &&
+         !MyVar::Hint_clicked && !countdownRunning() && !root_.gameFinished() && !root_.isAdFree();
 }
 
 void AdPacing::timerFun() {
@@ -49,22 +57,26 @@ void AdPacing::timerFun() {
   timeCnt -= 1;
   if (timeCnt > 0) return;
   timeCnt = kPacingSeconds;
-  if (Clip* holder = ads().child(kHolder)) holder->gotoAndStop(kCountdownLabel);
-  restartPacingTimer();
+  if (Clip* holder = root_.view().child(kHolder)) holder->gotoAndStop(kCountdownLabel);
+  restartTimer();
+}
+
+void AdPacing::endCountdown() {
+  if (Clip* holder = root_.view().child(kHolder)) holder->gotoAndStop(kRestLabel);
 }
 
 void AdPacing::freezeCountdown() {
-  if (!countdownRunning()) return;
-  Clip* ins = ads().find(std::string(kHolder) + "." + kCountdown);
+  Clip* ins = countdown();
   if (!ins || ins->currentFrame() < kFirstFreezableState || ins->currentFrame() > kLastFreezableState) return;
   adStatus = true;
   ins->stop();
 }
 
 void AdPacing::resumeCountdown() {
-  if (!countdownRunning() || !adStatus) return;
+  Clip* ins = countdown();
+  if (!ins || !adStatus) return;
   adStatus = false;
-  if (Clip* ins = ads().find(std::string(kHolder) + "." + kCountdown)) ins->play();
+  ins->play();
 }
 
 // --- the network watch
@@ -72,9 +84,9 @@ void AdPacing::resumeCountdown() {
 void AdPacing::startNetworkWatch() {
   hasWifi = false;
   hasMobile = false;
-  if (Clip* notice = ads().child(kNotice)) notice->setVisible(false);
+  if (Clip* notice = root_.view().child(kNotice)) notice->setVisible(false);
   isConnectionOn();
-  ads().host().network().setChangeHandler([this] { onNetwork_ChangeHandler(); });
+  root_.network().setChangeHandler([this] { onNetwork_ChangeHandler(); });
 }
 
 void AdPacing::onNetwork_ChangeHandler() { isConnectionOn(); }
@@ -95,40 +107,50 @@ bool checkNetwork(const NetworkInfo& net, bool& hasWifi, bool& hasMobile, std::s
 }
 
 void AdPacing::isConnectionOn() {
-  Ads& a = ads();
   std::string came;
-  const bool available = checkNetwork(a.host().network(), hasWifi, hasMobile, &came);
+  const bool available = checkNetwork(root_.network(), hasWifi, hasMobile, &came);
   if (!came.empty())
-    if (const LogFn& sink = a.host().log()) sink(kNetworkLine + came);
-  const bool inGame = a.once || MyVar::monopen;
+    if (const LogFn& sink = root_.log()) sink(kNetworkLine + came);
+  const bool gameStarted = root_.setUpDone() || MyVar::monopen;
   if (available) {
-    if (Clip* notice = a.child(kNotice)) notice->setVisible(false);
+    if (Clip* notice = root_.view().child(kNotice)) notice->setVisible(false);
     // The hold ends whenever the network is back, with adverts or without: an ad-free game would else keep
     // its clock held for good behind a notice already hidden.
-    if (inGame && MyVar::monVal) {
+    if (gameStarted && MyVar::monVal) {
       MyVar::monVal = false;
-      if (!a.adFree && a.gametimeStart) {
-        a.destroyAd();
+      if (!root_.isAdFree() && root_.inGame()) {
+        root_.serviceLayer().destroyAd();
         banner_new();
       }
     }
     soundFun_new();
     return;
   }
-  if (!inGame) return;  // before any game, a missing network changes nothing
+  if (!gameStarted) return;  // before any game, a missing network changes nothing
   MyVar::monVal = true;
   // Never cancelled: a network back within the delay still sees the notice, until the next good check.
-  a.host().scheduler().after(kNoticeDelayMs, [this] {
-    ads().host().sound().stopAll();
-    if (Clip* notice = ads().child(kNotice)) notice->setVisible(true);
-  }, a.ref());
+  root_.scheduler().after(kNoticeDelayMs, [this] {
+    root_.sound().stopAll();
+    if (Clip* notice = root_.view().child(kNotice)) notice->setVisible(true);
+  }, root_.view().ref());
 }
 
 void AdPacing::banner_new() {
-  if (ads().gametimeStart) ads().showSmartBanner();
+  if (root_.inGame()) root_.serviceLayer().showSmartBanner();
 }
 
-void AdPacing::registerPacingFields(FieldRegistry& root) {
+// --- the part's own state
+
+void AdPacing::atStart() {
+  timeCnt = 0;
+  gameExitPause = false;
+}
+
+void AdPacing::addSaveSlots(SaveRecord& record) {
+  record.addSlot("timeCnt", NumberSlot{&timeCnt, 0, kPacingSeconds});
+}
+
+void AdPacing::registerFields(FieldRegistry& root) {
   root.bind("timeCnt", timeCnt);
   root.bind("adStatus", adStatus);
   root.bind("gameExitPause", gameExitPause);

@@ -1,19 +1,18 @@
 #pragma once
-// The advert pacing and the network watch: a part of `Ads` that owns their state. While a game is in play
-// the pacing counts down 420 seconds of real play and then lets the countdown clip in `nMc` run, which
-// ends in a full-screen advert; the count halts whenever the player is not really playing. The network
-// watch holds the game behind the notice `popUp` while no interface is active.
+// The advert pacing and the network watch: a part of the root controller that owns their state. While a
+// game is in play the pacing counts down 420 seconds of real play and then lets the countdown clip in
+// `nMc` run, which ends in a full-screen advert; the count halts whenever the player is not really playing.
+// The network watch holds the game behind the notice `popUp` while no interface is active.
 #include <string>
-#include <vector>
 
-#include "platform/clip/clip.h"
 #include "platform/driver/field_registry.h"
 #include "platform/system/network.h"
 #include "platform/time/scheduler.h"
 
 namespace bg {
 
-class Ads;
+class GameRoot;
+class SaveRecord;
 
 /// The look at the interfaces behind the network check. Walks the list in order: the first active one
 /// sets `hasWifi` and is named in `came`; each inactive one before it clears both flags; an empty list
@@ -34,7 +33,8 @@ class AdPacing {
   /// States of a running countdown that a deactivation freezes; later ones run on to their advert.
   static constexpr int kFirstFreezableState = 2, kLastFreezableState = 88;
 
-  // --- fields
+  explicit AdPacing(GameRoot& root) : root_(root) {}
+
   double timeCnt = 0;          // seconds of play left before the next advert countdown
   TaskHandle tInt;             // the one-second pacing timer
   bool adStatus = false;       // the countdown clip was frozen by a deactivation
@@ -46,14 +46,18 @@ class AdPacing {
   /// One tick of the pacing timer: counts a second of play and starts a countdown when the time is up.
   void timerFun();
   /// Stops the pacing timer, if one runs, and starts a new one, so that exactly one runs.
-  void restartPacingTimer();
-  /// Stops the pacing timer; harmless when none runs.
-  void stopPacingTimer();
+  void restartTimer();
+  /// Stops the pacing timer `tInt` (a pause, play again); harmless when none runs.
+  void stopTimer();
+  /// The end of a pause: a new pacing timer.
+  void resumeTimer() { restartTimer(); }
   /// Whether a second counts now: in the game, in front, not paused, online, no prompt or countdown up,
   /// not finished and not ad-free.
-  bool pacingCounts();
-  /// Whether the holder shows a countdown.
-  bool countdownRunning();
+  bool pacingCounts() const;
+  /// Whether the advert countdown runs: its holder `nMc` shows its label "adv".
+  bool countdownRunning() const;
+  /// The holder goes back to its rest ("ends"), which discards the countdown clip.
+  void endCountdown();
   /// Deactivation: a countdown early enough is stopped where it is.
   void freezeCountdown();
   /// Activation: a frozen countdown plays on from where it stopped.
@@ -71,11 +75,18 @@ class AdPacing {
   /// Sound is not restarted after the notice, the prompt or the background: this does nothing.
   void soundFun_new() {}
 
+  /// Screen 1: the pacing's start-up values.
+  void atStart();
+  /// Hands the save record the slot of `timeCnt`.
+  void addSaveSlots(SaveRecord& record);
   /// Registers the pacing's fields with the script driver.
-  void registerPacingFields(FieldRegistry& root);
+  void registerFields(FieldRegistry& root);
 
  private:
-  Ads& ads();
+  /// The countdown clip `ins`, or nullptr while none runs.
+  Clip* countdown() const;
+
+  GameRoot& root_;
 };
 
 }  // namespace bg

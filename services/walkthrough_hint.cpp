@@ -1,7 +1,12 @@
 #include "services/walkthrough_hint.h"
 
-#include "app/ads.h"
+#include "app/game_root.h"
+#include "platform/clip/clip.h"
+#include "platform/services/services.h"
+#include "platform/system/links.h"
+#include "platform/system/sound.h"
 #include "services/outside_links.h"
+#include "services/service_layer.h"
 #include "state/my_var.h"
 
 namespace bg {
@@ -28,31 +33,30 @@ const char* eventLine(VideoAdEventKind kind) {
 
 }  // namespace
 
-Ads& WalkthroughHint::ads() { return static_cast<Ads&>(*this); }
+AdColony& WalkthroughHint::video() { return root_.platformServices().adcolony(); }
 
 void WalkthroughHint::walk_fun(const PointerEvent&) {
-  Ads& a = ads();
-  a.playSound(kClickSound);
+  root_.playSound(kClickSound);
   MyVar::Hint_clicked = true;
-  a.host().sound().stopAll();
-  if (Clip* prompt = a.child(kPrompt)) prompt->setVisible(true);
+  root_.sound().stopAll();
+  if (Clip* prompt = root_.view().child(kPrompt)) prompt->setVisible(true);
 }
 
 void WalkthroughHint::closePromptAndOpenPage() {
-  if (Clip* prompt = ads().child(kPrompt)) prompt->setVisible(false);
-  ads().host().links().open(walkthroughPageUrl());
+  if (Clip* prompt = root_.view().child(kPrompt)) prompt->setVisible(false);
+  root_.links().open(walkthroughPageUrl());
 }
 
-void WalkthroughHint::requestVideo() { ads().host().services().adcolony().requestVideo(ads().android_video_zone); }
+void WalkthroughHint::requestVideo() { video().requestVideo(root_.serviceLayer().android_video_zone); }
 
 void WalkthroughHint::playVideo() {
-  AdColony& video = ads().host().services().adcolony();
+  const std::string& zone = root_.serviceLayer().android_video_zone;
   if (MyVar::yes_Clicked) {
     MyVar::yes_Clicked = false;
-    if (video.supported() && !MyVar::screenDismiss && RequestFilled) {
+    if (video().supported() && !MyVar::screenDismiss && RequestFilled) {
       // The prompt stays open until the video's close event opens the page.
-      if (!MyVar::monVal) video.show(interstitialVideoAd);
-    } else if (!MyVar::screenDismiss && MyVar::Hint_clicked && zoneStr == ads().android_video_zone &&
+      if (!MyVar::monVal) video().show(interstitialVideoAd);
+    } else if (!MyVar::screenDismiss && MyVar::Hint_clicked && zoneStr == zone &&
                !RequestFilled) {
       MyVar::Hint_clicked = false;
       MyVar::yes_Clicked = false;
@@ -69,30 +73,30 @@ void WalkthroughHint::playVideo() {
   if (MyVar::no_Clicked) {
     MyVar::Hint_clicked = false;
     MyVar::no_Clicked = false;
-    if (Clip* prompt = ads().child(kPrompt)) prompt->setVisible(false);
+    if (Clip* prompt = root_.view().child(kPrompt)) prompt->setVisible(false);
+    // Sound is not restarted.
   }
 }
 
 void WalkthroughHint::AdColonyFun() {
-  AdColony& video = ads().host().services().adcolony();
-  if (!MyVar::monVal && video.supported()) video.show(interstitialVideoAd);
+  if (!MyVar::monVal && video().supported()) video().show(interstitialVideoAd);
 }
 
 void WalkthroughHint::handleInterstitialEvent(const VideoAdEvent& event) {
-  Ads& a = ads();
+  const ServiceLayer& layer = root_.serviceLayer();
   if (!event.ad.empty()) {
     zoneStr = event.ad.zoneId;
-    if (zoneStr == a.android_video_zone || zoneStr == a.android_video_zone_sec) interstitialVideoAd = event.ad;
+    if (zoneStr == layer.android_video_zone || zoneStr == layer.android_video_zone_sec) interstitialVideoAd = event.ad;
   } else if (!event.zoneId.empty()) {
     zoneStr = event.zoneId;
   }
   if (const char* line = eventLine(event.kind))
-    if (const LogFn& sink = a.host().log()) sink(line + zoneStr);
+    if (const LogFn& sink = root_.log()) sink(line + zoneStr);
   switch (event.kind) {
     case VideoAdEventKind::Closed:
       RequestFilled = false;
       requestVideo();
-      if (!MyVar::screenDismiss && MyVar::Hint_clicked && zoneStr == a.android_video_zone) {
+      if (!MyVar::screenDismiss && MyVar::Hint_clicked && zoneStr == layer.android_video_zone) {
         MyVar::Hint_clicked = false;
         MyVar::yes_Clicked = false;
         MyVar::no_Clicked = false;
@@ -112,7 +116,7 @@ void WalkthroughHint::handleInterstitialEvent(const VideoAdEvent& event) {
   }
 }
 
-void WalkthroughHint::registerHintFields(FieldRegistry& root) {
+void WalkthroughHint::registerFields(FieldRegistry& root) {
   root.bind("zoneStr", zoneStr);
   root.bind("RequestFilled", RequestFilled);
 }

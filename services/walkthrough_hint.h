@@ -1,5 +1,5 @@
 #pragma once
-// The walkthrough hint: a part of `Ads`. The walkthrough button opens a yes/no prompt; yes plays a rewarded
+// The walkthrough hint: a part of the root controller that owns its state. The walkthrough button opens a yes/no prompt; yes plays a rewarded
 // video when one is loaded and opens the maker's walkthrough page when the video is closed, or opens the
 // page at once when no video can be had or one has been watched already. This part also handles every
 // event of the video advert service, whose one loaded video serves the advert countdown as well.
@@ -11,10 +11,12 @@
 
 namespace bg {
 
-class Ads;
+class GameRoot;
 
 class WalkthroughHint {
  public:
+  explicit WalkthroughHint(GameRoot& root) : root_(root) {}
+
   // --- fields
   VideoAd interstitialVideoAd;  // the last advert an event delivered for the video zone
   std::string zoneStr;          // the zone named by the last video event
@@ -29,14 +31,17 @@ class WalkthroughHint {
   /// Every event of the video advert service.
   void handleInterstitialEvent(const VideoAdEvent& event);
   /// Registers the part's fields with the script driver.
-  void registerHintFields(FieldRegistry& root);
+  void registerFields(FieldRegistry& root);
 
  private:
-  Ads& ads();
   /// Hides the prompt and opens the walkthrough page.
   void closePromptAndOpenPage();
   /// Asks the video service for a new video in the video zone.
   void requestVideo();
+  /// The video advert binding.
+  AdColony& video();
+
+  GameRoot& root_;
 };
 
 }  // namespace bg

@@ -17,7 +17,7 @@ constexpr double kTakeMs = 1100;   // a plain take's flight into the strip
 constexpr double kReturnMs = 300;  // a returning tool's flight
 constexpr int kNone = -1;          // a property left unchecked
 
-int held(const Ads& a, int item) { return int(std::ranges::count(a.array, item)); }
+int held(Ads& a, int item) { return int(std::ranges::count(a.inventory().array, item)); }
 
 // What one clip below the root shows; kNone leaves a property unchecked.
 struct Expect {
@@ -84,7 +84,7 @@ TEST(Pickups, AScenePickupIsTakenOnceAndStaysGone) {
     check(g, {{.path = c.pickup, .shown = 1, .clickable = 1}});
     ASSERT_TRUE(g.tap(c.pickup));
     EXPECT_TRUE(c.recorded());
-    EXPECT_EQ(a.array.front(), c.item);
+    EXPECT_EQ(a.inventory().array.front(), c.item);
     check(g, {{.path = c.pickup, .shown = 0, .clickable = 0}});
     g.wait(kTakeMs);
     enter(g, c.screen);
@@ -114,7 +114,7 @@ TEST(Pickups, TheStoreShelfRetiresOnlyWithItsLastItemInAnyOrder) {
       g.wait(kTakeMs);
     }
     EXPECT_TRUE(isFlagSet(MyVar::FrmArr, 13));
-    EXPECT_EQ(g.ads().array, newestFirst);
+    EXPECT_EQ(g.ads().inventory().array, newestFirst);
     check(g, {{.path = "Clip3.mv13.box1.ax2", .shown = 0}});  // the axe's shadow went with it
     ASSERT_TRUE(g.tap("Down_btn"));
     check(g, {{.path = "Clip3.mv13.milkcan1", .shown = 0},
@@ -156,7 +156,7 @@ TEST(Pickups, ATakeInAReactionViewMovesItOnAndRetiresItsCloseUp) {
     ASSERT_TRUE(g.tap(c.closeUp));
     std::string view = std::string(c.closeUp) + ".box1";
     ASSERT_TRUE(g.tap(view + "." + c.pickup));
-    EXPECT_EQ(g.ads().array, (std::vector<int>{c.item}));
+    EXPECT_EQ(g.ads().inventory().array, (std::vector<int>{c.item}));
     check(g, {{.path = view, .label = c.labelAfter}});
     EXPECT_TRUE(gone(g, view + "." + c.pickup));
     if (c.companion) {
@@ -351,7 +351,7 @@ TEST(Pickups, AnObjectShownAgainShowsItsLatestLookAtOnce) {
       check(g, c.zoomed);
     }
     EXPECT_TRUE(c.also());
-    EXPECT_TRUE(g.ads().array.empty());  // no tool was answered twice, nothing appeared in the strip
+    EXPECT_TRUE(g.ads().inventory().array.empty());  // no tool was answered twice, nothing appeared in the strip
   }
 }
 
@@ -369,7 +369,7 @@ TEST(Pickups, AUseSavedBeforeItsReturnBringsTheToolBackOnceInTheContinuedGame) {
     SCOPED_TRACE(visit);
     ASSERT_TRUE(g.tap("Clip4.mv26"));
     g.wait(kReturnMs);
-    EXPECT_EQ(a.array, (std::vector<int>{2, 1}));
+    EXPECT_EQ(a.inventory().array, (std::vector<int>{2, 1}));
     ASSERT_TRUE(g.tap("Down_btn"));
   }
   EXPECT_TRUE(MyVar::hammer2_hitted);

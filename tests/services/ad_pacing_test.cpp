@@ -54,7 +54,11 @@ TEST(AdPacing, EachConditionAloneStopsTheCount) {
   const Case cases[] = {
       {"in the background", [](GameHarness& h, bool on) { h.ads().timedeactive = on; }},
       {"no game in play", [](GameHarness& h, bool on) { h.ads().gametimeStart = !on; }},
-      {"paused", [](GameHarness& h, bool on) { h.ads().gametimePause = on; }},
+      {"paused",
+       [](GameHarness& h, bool on) {
+         if (on) h.ads().clock().mutefun(PointerEvent{});
+         else h.ads().clock().MutePauseFun();
+       }},
       {"network gone", [](GameHarness&, bool on) { MyVar::monVal = on; }},
       {"walkthrough prompt open", [](GameHarness&, bool on) { MyVar::Hint_clicked = on; }},
       {"a countdown running",
@@ -66,8 +70,8 @@ TEST(AdPacing, EachConditionAloneStopsTheCount) {
   };
   GameHarness h;
   newGame(h);
-  Ads& a = h.ads();
-  a.stopPacingTimer();  // ticks are given by hand
+  AdPacing& a = h.ads().pacing();
+  a.stopTimer();  // ticks are given by hand
   a.timeCnt = 100;
   a.timerFun();
   EXPECT_EQ(a.timeCnt, 99) << "all clear: a second counts";
@@ -77,6 +81,7 @@ TEST(AdPacing, EachConditionAloneStopsTheCount) {
     a.timerFun();
     EXPECT_EQ(a.timeCnt, 99);
     c.set(h, false);
+    a.stopTimer();  // the end of a pause starts one
   }
   a.timerFun();
   EXPECT_EQ(a.timeCnt, 98);
@@ -85,7 +90,7 @@ TEST(AdPacing, EachConditionAloneStopsTheCount) {
 TEST(AdPacing, AfterFourHundredTwentySecondsOneCountdownThenTheCountStartsAgain) {
   GameHarness h;
   newGame(h);
-  Ads& a = h.ads();
+  AdPacing& a = h.ads().pacing();
   EXPECT_EQ(a.timeCnt, AdPacing::kPacingSeconds);
   h.wait((AdPacing::kPacingSeconds - 1) * kTick);
   EXPECT_EQ(a.timeCnt, 1);
@@ -97,7 +102,7 @@ TEST(AdPacing, AfterFourHundredTwentySecondsOneCountdownThenTheCountStartsAgain)
 
   h.wait(3 * kTick);  // nothing counts while the countdown runs, so none starts on top of it
   EXPECT_EQ(a.timeCnt, AdPacing::kPacingSeconds);
-  EXPECT_TRUE(a.host().stage().root()->mouseChildren()) << "the long countdown leaves input on";
+  EXPECT_TRUE(h.ads().mouseChildren()) << "the long countdown leaves input on";
   h.wait(122 * kState);
   EXPECT_FALSE(counting(h));
   EXPECT_TRUE(has(h.logs(), "[AdMobExample] Loading interstitial.."));
@@ -111,7 +116,7 @@ TEST(AdPacing, ShortCountdownBlocksInputAndEndsInTheVideo) {
   GameHarness h;
   newGame(h);
   Ads& a = h.ads();
-  ASSERT_TRUE(a.RequestFilled) << "the splash's video request was filled";
+  ASSERT_TRUE(a.hint().RequestFilled) << "the splash's video request was filled";
   startCountdown(h, "Symbol1copy4_8");
   EXPECT_FALSE(a.mouseChildren()) << "input is off from state 2";
   waitForState(h, 99);
@@ -141,7 +146,7 @@ TEST(AdPacing, ShortCountdownShowsNoVideoWhileTheNetworkIsGone) {
 TEST(AdPacing, LongCountdownSkipsItsAdvertWhileGameExitPauseIsSet) {
   GameHarness h;
   newGame(h);
-  h.ads().gameExitPause = true;
+  h.ads().pacing().gameExitPause = true;
   const size_t before = h.logs().size();
   startCountdown(h, "Symbol69copy4_7");
   h.wait(122 * kState);
@@ -160,17 +165,17 @@ TEST(AdPacing, BackgroundFreezesACountdownAtFiftyButNotAtNinetyFive) {
     startCountdown(h, cls);
     waitForState(h, 50);
     a.handleDeactivate();
-    EXPECT_TRUE(a.adStatus);
+    EXPECT_TRUE(a.pacing().adStatus);
     h.wait(30 * kState);
     EXPECT_EQ(at(h, "nMc.ins").currentFrame(), 50);
     a.onResume();
-    EXPECT_FALSE(a.adStatus);
+    EXPECT_FALSE(a.pacing().adStatus);
     h.wait(kState);
     EXPECT_EQ(at(h, "nMc.ins").currentFrame(), 51);
 
     waitForState(h, 95);
     a.handleDeactivate();
-    EXPECT_FALSE(a.adStatus);
+    EXPECT_FALSE(a.pacing().adStatus);
     h.wait(30 * kState);
     EXPECT_FALSE(counting(h)) << "past state 88 the countdown runs on to its end";
     a.onResume();
@@ -186,8 +191,8 @@ TEST(NetworkWatch, NoticeTwoSecondsAfterALossHoldsTheClockUntilTheNextGoodCheck)
     a.adFree = adFree;
     auto* sound = dynamic_cast<RecordingSoundPlayer*>(&a.host().sound());
     const size_t stops = sound->stopCount();
-    const int seconds = a.timerunss;
-    const double left = a.timeCnt;
+    const int seconds = a.clock().timerunss();
+    const double left = a.pacing().timeCnt;
 
     dynamic_cast<SimulatedNetworkInfo&>(a.host().network()).setUp(false);
     EXPECT_TRUE(MyVar::monVal);
@@ -197,8 +202,8 @@ TEST(NetworkWatch, NoticeTwoSecondsAfterALossHoldsTheClockUntilTheNextGoodCheck)
     EXPECT_TRUE(h.shown("popUp"));
     EXPECT_EQ(sound->stopCount(), stops + 1);
     h.wait(5 * kTick);
-    EXPECT_EQ(a.timerunss, seconds) << "the play clock is held";
-    EXPECT_EQ(a.timeCnt, left) << "the advert count is held";
+    EXPECT_EQ(a.clock().timerunss(), seconds) << "the play clock is held";
+    EXPECT_EQ(a.pacing().timeCnt, left) << "the advert count is held";
 
     const size_t before = h.logs().size();
     dynamic_cast<SimulatedNetworkInfo&>(a.host().network()).setUp(true);
@@ -210,7 +215,7 @@ TEST(NetworkWatch, NoticeTwoSecondsAfterALossHoldsTheClockUntilTheNextGoodCheck)
     EXPECT_EQ(has(logs, "[AdMobExample] Destroying ad."), !adFree);
     EXPECT_EQ(has(logs, "[AdMobExample] ->display smart banner."), !adFree);
     h.wait(2 * kTick);
-    EXPECT_EQ(a.timerunss, seconds + 2);
+    EXPECT_EQ(a.clock().timerunss(), seconds + 2);
   }
 }
 
@@ -274,12 +279,12 @@ TEST(NetworkWatch, CheckWalksTheListAndNoInformationCountsAsOnline) {
 TEST(AdPacing, TimeLeftIsSavedAndCountsOnAfterContinue) {
   GameHarness h;
   ASSERT_EQ(h.run(GameHarness::newGame() + "set Ads.timeCnt 100\nwait 5000\n"), 0) << h.output();
-  EXPECT_EQ(h.ads().timeCnt, 95);
+  EXPECT_EQ(h.ads().pacing().timeCnt, 95);
   ASSERT_EQ(h.run("wait " + std::to_string(GameHarness::kSplashMs) +
                   "\nservice admob close\nwait 0\ntap loadbtn\nwait 3000\n"),
             0)
       << h.output();
-  EXPECT_EQ(h.ads().timeCnt, 92);
+  EXPECT_EQ(h.ads().pacing().timeCnt, 92);
 }
 
 TEST(AdPacing, EndToEndANewGamePlayedPastTheCountdownWithItsAdvertClosed) {

@@ -32,13 +32,13 @@ TEST(WalkthroughHint, ButtonOpensThePromptAndNoClosesItTouchingNoAdvert) {
   ASSERT_EQ(h.run(promptOpen()), 0) << h.output();
   EXPECT_TRUE(h.shown("watch_vid"));
   EXPECT_TRUE(MyVar::Hint_clicked);
-  EXPECT_TRUE(h.ads().RequestFilled);
+  EXPECT_TRUE(h.ads().hint().RequestFilled);
   const int heard = clicks(h);
   ASSERT_TRUE(h.tap("watch_vid.vidNo_Btn"));
   EXPECT_FALSE(h.shown("watch_vid"));
   EXPECT_FALSE(MyVar::Hint_clicked);
   EXPECT_FALSE(MyVar::no_Clicked);
-  EXPECT_TRUE(h.ads().RequestFilled);
+  EXPECT_TRUE(h.ads().hint().RequestFilled);
   EXPECT_FALSE(video(h).playing());
   EXPECT_EQ(clicks(h), heard + 1);
   EXPECT_TRUE(urls(h).empty());
@@ -58,8 +58,8 @@ TEST(WalkthroughHint, VideoThenPageOnceThenThePageAtOnce) {
   EXPECT_FALSE(h.shown("watch_vid"));
   EXPECT_FALSE(MyVar::Hint_clicked);
   EXPECT_TRUE(MyVar::screenDismiss);
-  EXPECT_FALSE(h.ads().RequestFilled);
-  EXPECT_TRUE(video(h).requesting(h.ads().android_video_zone)) << "a close asks for the next video";
+  EXPECT_FALSE(h.ads().hint().RequestFilled);
+  EXPECT_TRUE(video(h).requesting(h.ads().serviceLayer().android_video_zone)) << "a close asks for the next video";
 
   h.wait(1000);  // the next video loads
   ASSERT_TRUE(h.tap("walk_btn"));
@@ -93,8 +93,8 @@ TEST(WalkthroughHint, AnswerCases) {
     if (c.services == ServiceMode::None) script.erase(script.find("service admob close\n"), 20);
     ASSERT_EQ(h.run(script), 0) << h.output();
     h.ads().onResume();
-    h.ads().RequestFilled = c.filled;
-    if (!c.zoneKnown) h.ads().zoneStr = "";
+    h.ads().hint().RequestFilled = c.filled;
+    if (!c.zoneKnown) h.ads().hint().zoneStr = "";
     MyVar::screenDismiss = c.dismissed;
     MyVar::monVal = c.offline;
     ASSERT_TRUE(h.tap("watch_vid.vid_Btn"));
@@ -130,8 +130,8 @@ TEST(WalkthroughHint, EveryVideoEventKindWithItsLine) {
   };
   GameHarness h;
   ASSERT_EQ(h.run(GameHarness::newGame()), 0) << h.output();
-  Ads& a = h.ads();
-  const std::string zone = a.android_video_zone;
+  WalkthroughHint& a = h.ads().hint();
+  const std::string zone = h.ads().serviceLayer().android_video_zone;
   const VideoAd other{999, "zz000000000000000009"};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.kind));
