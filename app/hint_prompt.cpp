@@ -1,7 +1,8 @@
 // The walkthrough prompt `watch_vid`: yes (`vid_Btn`) and no (`vidNo_Btn`), each handed to the root's
 // `playVideo` with the answer set in the state store.
-#include "app/game_root.h"
 #include "app/hint_prompt.h"
+
+#include "app/game_root.h"
 #include "app/menus_detail.h"
 #include "services/walkthrough_hint.h"
 #include "state/my_var.h"
@@ -17,12 +18,10 @@ class HintPrompt final : public Clip {
   HintPrompt(const ClipClass& cls, Stage& stage) : Clip(cls, stage) {
     addFrameScript(1, [this] {
       stop();
-      menus::wire(child("vid_Btn"), PointerKind::Click, "videocall_Fun", [this](const PointerEvent& e) {
-        videocall_Fun(e);
-      });
-      menus::wire(child("vidNo_Btn"), PointerKind::Click, "videoNo_Fun", [this](const PointerEvent& e) {
-        videoNo_Fun(e);
-      });
+      menus::wire(child("vid_Btn"), PointerKind::Click, "videocall_Fun",
+                  [this](const PointerEvent& e) { videocall_Fun(e); });
+      menus::wire(child("vidNo_Btn"), PointerKind::Click, "videoNo_Fun",
+                  [this](const PointerEvent& e) { videoNo_Fun(e); });
     });
   }
 

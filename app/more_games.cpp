@@ -7,16 +7,16 @@
 #include "app/menus_detail.h"
 #include "platform/clip/stage.h"
 #include "platform/system/links.h"
-#include "services/service_layer.h"
 #include "services/outside_links.h"
+#include "services/service_layer.h"
 
 namespace bg {
 
 namespace {
 
 constexpr const char* kClickSound = "Button";
-constexpr double kPressShrink = 0.3;     // a pressed button jumps this much below its normal scale
-constexpr double kPressGrowMs = 200;     // and grows back over this long, overshooting a little
+constexpr double kPressShrink = 0.3;  // a pressed button jumps this much below its normal scale
+constexpr double kPressGrowMs = 200;  // and grows back over this long, overshooting a little
 
 // Opens `url` outside the app, when the clip is shown under the game's root.
 void openOutside(GameRoot* root, const std::string& url) {

@@ -10,7 +10,6 @@ namespace bg {
 
 namespace {
 
-
 // The short countdown: all pointer input off from its state 2, the video advert at its end.
 class ShortCountdown final : public Clip {
  public:

@@ -1,10 +1,10 @@
 // Cost of one network check on this machine, as the game thread pays it (aim: at most 1 ms): the check
 // walks the interface list the watcher thread last read, and a poll with nothing new is one flag read.
 // For comparison, the system read itself (getifaddrs), which runs on the watcher thread after a change.
+#include <benchmark/benchmark.h>
+
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "platform/system/system_network.h"
 #include "services/ad_pacing.h"

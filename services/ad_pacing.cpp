@@ -31,7 +31,8 @@ void AdPacing::initAds() {
 void AdPacing::restartTimer() {
   Scheduler& clock = root_.scheduler();
   clock.cancel(tInt);
-  tInt = clock.every(kPacingTickMs, [this] { timerFun(); }, root_.view().ref());
+  tInt = clock.every(
+      kPacingTickMs, [this] { timerFun(); }, root_.view().ref());
 }
 
 void AdPacing::stopTimer() { root_.scheduler().cancel(tInt); }
@@ -129,10 +130,13 @@ void AdPacing::isConnectionOn() {
   if (!gameStarted) return;  // before any game, a missing network changes nothing
   MyVar::monVal = true;
   // Never cancelled: a network back within the delay still sees the notice, until the next good check.
-  root_.scheduler().after(kNoticeDelayMs, [this] {
-    root_.sound().stopAll();
-    if (Clip* notice = root_.view().child(kNotice)) notice->setVisible(true);
-  }, root_.view().ref());
+  root_.scheduler().after(
+      kNoticeDelayMs,
+      [this] {
+        root_.sound().stopAll();
+        if (Clip* notice = root_.view().child(kNotice)) notice->setVisible(true);
+      },
+      root_.view().ref());
 }
 
 void AdPacing::banner_new() {
@@ -146,9 +150,7 @@ void AdPacing::atStart() {
   gameExitPause = false;
 }
 
-void AdPacing::addSaveSlots(SaveRecord& record) {
-  record.addSlot("timeCnt", NumberSlot{&timeCnt, 0, kPacingSeconds});
-}
+void AdPacing::addSaveSlots(SaveRecord& record) { record.addSlot("timeCnt", NumberSlot{&timeCnt, 0, kPacingSeconds}); }
 
 void AdPacing::registerFields(FieldRegistry& root) {
   root.bind("timeCnt", timeCnt);

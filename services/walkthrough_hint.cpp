@@ -56,8 +56,7 @@ void WalkthroughHint::playVideo() {
     if (video().supported() && !MyVar::screenDismiss && RequestFilled) {
       // The prompt stays open until the video's close event opens the page.
       if (!MyVar::monVal) video().show(interstitialVideoAd);
-    } else if (!MyVar::screenDismiss && MyVar::Hint_clicked && zoneStr == zone &&
-               !RequestFilled) {
+    } else if (!MyVar::screenDismiss && MyVar::Hint_clicked && zoneStr == zone && !RequestFilled) {
       MyVar::Hint_clicked = false;
       MyVar::yes_Clicked = false;
       MyVar::no_Clicked = false;
@@ -111,8 +110,7 @@ void WalkthroughHint::handleInterstitialEvent(const VideoAdEvent& event) {
       RequestFilled = false;
       requestVideo();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The walkthrough hint: a part of the root controller that owns its state. The walkthrough button opens a yes/no prompt; yes plays a rewarded
-// video when one is loaded and opens the maker's walkthrough page when the video is closed, or opens the
-// page at once when no video can be had or one has been watched already. This part also handles every
-// event of the video advert service, whose one loaded video serves the advert countdown as well.
+// The walkthrough hint: a part of the root controller that owns its state. The walkthrough button opens a yes/no
+// prompt; yes plays a rewarded video when one is loaded and opens the maker's walkthrough page when the video is
+// closed, or opens the page at once when no video can be had or one has been watched already. This part also handles
+// every event of the video advert service, whose one loaded video serves the advert countdown as well.
 #include <string>
 
 #include "platform/clip/clip.h"

@@ -1,10 +1,5 @@
 #include "platform/system/system_network.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <string>
-
 #include <ifaddrs.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
@@ -13,6 +8,11 @@
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 namespace bg {
 namespace {
@@ -56,10 +56,8 @@ bool readSystemInterfaces(std::vector<NetworkInterface>* list, std::string* why)
     if (!a->ifa_name || (a->ifa_flags & IFF_LOOPBACK)) continue;
     bool active = (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING);
     auto same = [&](const NetworkInterface& i) { return i.name == a->ifa_name; };
-    if (auto it = std::find_if(list->begin(), list->end(), same); it != list->end())
-      it->active = it->active || active;
-    else
-      list->push_back({a->ifa_name, active});
+    if (auto it = std::find_if(list->begin(), list->end(), same); it != list->end()) it->active = it->active || active;
+    else list->push_back({a->ifa_name, active});
   }
   freeifaddrs(all);
   return true;

@@ -1,10 +1,10 @@
 // The menu clips played through the real game headless: the instructions scroller, the links of the
 // more-games buttons, panel and privacy link, the press effect, the quit button, the decorations and the
 // simulated rating prompt brought up from the driver.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "services/outside_links.h"
 #include "services/service_settings.h"
@@ -28,9 +28,7 @@ std::vector<std::string> urls(const GameHarness& h) {
 }
 
 /// The menu, after the splash and its interstitial.
-std::string onMenu() {
-  return "wait " + std::to_string(GameHarness::kSplashMs) + "\nservice admob close\nwait 0\n";
-}
+std::string onMenu() { return "wait " + std::to_string(GameHarness::kSplashMs) + "\nservice admob close\nwait 0\n"; }
 std::string onInstructions() { return onMenu() + "tap play_btn\n"; }
 /// The final page, reached by a game whose exit door is already open.
 std::string onFinalPage() { return onInstructions() + "set KeyHitArr [\"\",\"false\",\"true\"]\ntap next_btns\n"; }
@@ -105,8 +103,8 @@ TEST(MenuLinks, EveryLinkOpensItsAddressAndOnlyTheRightOnesClick) {
       {"panel entry 2", onFinalPage(), "more_panel.b2", https(kStoreHost, details + "Pellwick"), 0},
       {"panel entry 3", onFinalPage(), "more_panel.b3", https(kStoreHost, details + "Ondrash"), 0},
       {"panel entry 4", onFinalPage(), "more_panel.b4", https(kStoreHost, details + "Vantrelle"), 0},
-      {"panel rate button", onFinalPage(), "more_panel.rateBtn", https(kStoreHost, "/store/apps/details?id=") +
-                                                                      std::string(kStoreAppId), 1},
+      {"panel rate button", onFinalPage(), "more_panel.rateBtn",
+       https(kStoreHost, "/store/apps/details?id=") + std::string(kStoreAppId), 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -160,12 +158,12 @@ TEST(RatePrompt, DriverBringsItUpAndEachAnswerReachesItsHandler) {
     const char* answer;
     const char* line;
   };
-  for (const Case& c : {Case{"now", "[AdMobExample] User did rate!"}, Case{"later", "[AdMobExample] user declined to rate."},
-                        Case{"never", "[AdMobExample] user will never rate!"}}) {
+  for (const Case& c :
+       {Case{"now", "[AdMobExample] User did rate!"}, Case{"later", "[AdMobExample] user declined to rate."},
+        Case{"never", "[AdMobExample] user will never rate!"}}) {
     SCOPED_TRACE(c.answer);
     GameHarness h;
-    ASSERT_EQ(h.run(onMenu() + "service rate show\nwait 0\nservice rate " + c.answer + "\nwait 0\n"), 0)
-        << h.output();
+    ASSERT_EQ(h.run(onMenu() + "service rate show\nwait 0\nservice rate " + c.answer + "\nwait 0\n"), 0) << h.output();
     std::vector<std::string> logs = h.logs();
     auto has = [&](const std::string& line) { return std::find(logs.begin(), logs.end(), line) != logs.end(); };
     EXPECT_TRUE(has("[AdMobExample] Prompt is showing"));

@@ -1,10 +1,10 @@
 // The advert pacing and the network watch played through the real game headless: the conditions that
 // stop the count, the countdowns in `nMc`, their freeze in the background, and the no-network notice.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/services/simulated_services.h"
 #include "platform/system/sound.h"
@@ -62,9 +62,7 @@ TEST(AdPacing, EachConditionAloneStopsTheCount) {
       {"network gone", [](GameHarness&, bool on) { MyVar::monVal = on; }},
       {"walkthrough prompt open", [](GameHarness&, bool on) { MyVar::Hint_clicked = on; }},
       {"a countdown running",
-       [](GameHarness& h, bool on) {
-         holder(h).gotoAndStop(on ? AdPacing::kCountdownLabel : AdPacing::kRestLabel);
-       }},
+       [](GameHarness& h, bool on) { holder(h).gotoAndStop(on ? AdPacing::kCountdownLabel : AdPacing::kRestLabel); }},
       {"game finished", [](GameHarness& h, bool on) { h.ads().gameStatus = on; }},
       {"ad-free", [](GameHarness& h, bool on) { h.ads().adFree = on; }},
   };
@@ -152,8 +150,8 @@ TEST(AdPacing, LongCountdownSkipsItsAdvertWhileGameExitPauseIsSet) {
   h.wait(122 * kState);
   EXPECT_FALSE(counting(h));
   std::vector<std::string> logs = h.logs();
-  EXPECT_FALSE(has(std::vector<std::string>(logs.begin() + long(before), logs.end()),
-                   "[AdMobExample] Loading interstitial.."));
+  EXPECT_FALSE(
+      has(std::vector<std::string>(logs.begin() + long(before), logs.end()), "[AdMobExample] Loading interstitial.."));
 }
 
 TEST(AdPacing, BackgroundFreezesACountdownAtFiftyButNotAtNinetyFive) {
@@ -255,7 +253,14 @@ TEST(NetworkWatch, CheckWalksTheListAndNoInformationCountsAsOnline) {
     const char* came;
   };
   const Case cases[] = {
-      {"first active wins", {{"eth0", false}, {"wlan0", true}, {"wwan0", true}}, true, false, true, true, true, false,
+      {"first active wins",
+       {{"eth0", false}, {"wlan0", true}, {"wwan0", true}},
+       true,
+       false,
+       true,
+       true,
+       true,
+       false,
        "wlan0"},
       {"inactive only clears both", {{"wlan0", false}}, true, true, true, false, false, false, ""},
       {"empty list keeps the flags (on)", {}, true, false, true, true, false, true, ""},
@@ -289,20 +294,19 @@ TEST(AdPacing, TimeLeftIsSavedAndCountsOnAfterContinue) {
 
 TEST(AdPacing, EndToEndANewGamePlayedPastTheCountdownWithItsAdvertClosed) {
   GameHarness h;
-  ASSERT_EQ(h.run(GameHarness::newGame() +
-                  "tap Right_btn\n"
-                  "wait 419500\n"
-                  "get Ads.timeCnt\n"
-                  "wait 1000\n"
-                  "get Ads.timeCnt\n"
-                  "wait 4100\n"
-                  "wait 1000\n"
-                  "tap overlay.service_interstitial.close_btn\n"
-                  "wait 0\n"
-                  "get Ads.timeCnt\n"
-                  "tap Left_btn\n"
-                  "wait 30000\n"
-                  "get Ads.timeCnt\n"),
+  ASSERT_EQ(h.run(GameHarness::newGame() + "tap Right_btn\n"
+                                           "wait 419500\n"
+                                           "get Ads.timeCnt\n"
+                                           "wait 1000\n"
+                                           "get Ads.timeCnt\n"
+                                           "wait 4100\n"
+                                           "wait 1000\n"
+                                           "tap overlay.service_interstitial.close_btn\n"
+                                           "wait 0\n"
+                                           "get Ads.timeCnt\n"
+                                           "tap Left_btn\n"
+                                           "wait 30000\n"
+                                           "get Ads.timeCnt\n"),
             0)
       << h.output();
   std::vector<nlohmann::json> r = h.replies();

@@ -1,10 +1,10 @@
 // The walkthrough hint played through the real game headless: the prompt, the answer's cases and every
 // event of the video advert service.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/services/simulated_services.h"
 #include "services/outside_links.h"
