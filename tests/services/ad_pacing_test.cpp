@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/services/simulated_services.h"
+#include "platform/store/kv_store.h"
 #include "platform/system/sound.h"
 #include "tests/clock/clock_probe.h"
 
@@ -290,6 +291,23 @@ TEST(AdPacing, TimeLeftIsSavedAndCountsOnAfterContinue) {
             0)
       << h.output();
   EXPECT_EQ(h.ads().pacing().timeCnt, 92);
+}
+
+TEST(AdPacing, AdFreeGameNeverCountsDownAndAsksForNoBanner) {
+  GameHarness h;
+  {
+    std::unique_ptr<KeyValueStore> store = KeyValueStore::open(h.dataDir(), "adFreeQZR", nullptr);
+    store->set("adFree", true);
+    ASSERT_TRUE(store->flush());
+  }
+  ASSERT_EQ(h.run("wait " + std::to_string(GameHarness::kSplashMs) +
+                  "\ntap play_btn\ntap next_btns\nwait 425000\n"),
+            0)
+      << h.output();
+  EXPECT_TRUE(h.ads().adFree);
+  EXPECT_FALSE(counting(h));
+  EXPECT_FALSE(h.shown("blockAds"));
+  for (const std::string& line : h.logs()) EXPECT_EQ(line.find("banner"), std::string::npos) << line;
 }
 
 TEST(AdPacing, EndToEndANewGamePlayedPastTheCountdownWithItsAdvertClosed) {
