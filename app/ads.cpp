@@ -186,21 +186,21 @@ void Ads::resetvaribl() {
 
 // The steps in their fixed order. The collection counters (12) slot in where their comment stands.
 const Ads::SetupStep Ads::kSetupSteps[] = {
-    [](Ads& a) { a.setupNetworkCheck(); },    // 1: popUp hidden, one network check
-    [](Ads& a) { a.setupHideNotices(); },     // 2: mute_bg and watch_vid hidden,
-    [](Ads& a) { a.wireWalkButton(); },       //    the walkthrough button wired
-    [](Ads& a) { a.setupOnce(); },            // 3: once = true
-    [](Ads& a) { a.clock_.startGameTimer(); }, // 4: the play clock
-    [](Ads& a) { a.setupControls(); },        // 5: arrows, pause button and strip get the hand pointer and handlers
-    [](Ads& a) { a.setupClearFlags(); },      // 6: HitClip, DragClip false
-    [](Ads& a) { a.setupArrows(); },          // 7: the arrows when no close-up is open
-    [](Ads& a) { a.inventory_.layOutStrip(); }, // 8: the held icons on their slots
-    [](Ads& a) { a.setupBanner(); },          // 9: the banner
-    [](Ads& a) { a.inventory_.lensReturnOnEntry(); }, // 10: a lens used and not yet back returns to the strip
-    [](Ads& a) { a.scenes_.ballRingChecks(/*onClose=*/false); }, // 11: the two checks of close-up mv30
-    [](Ads& a) { a.EnabledFunc(); },          // 12: pointer input on
-    [](Ads& a) { a.setupFinishedGame(); },    // 13: a continued game whose exit door is open goes to the final page
-    [](Ads& a) { a.inventory_.inventrys(); }, // 14: the icons and the panel's close button take presses
+    [](Ads& a) { a.setupNetworkCheck(); },       // 1: popUp hidden, one network check
+    [](Ads& a) { a.setupHideNotices(); },        // 2: mute_bg and watch_vid hidden,
+    [](Ads& a) { a.wireWalkButton(); },          //    the walkthrough button wired
+    [](Ads& a) { a.setupOnce(); },               // 3: once = true
+    [](Ads& a) { a.clock_.startGameTimer(); },   // 4: the play clock
+    [](Ads& a) { a.setupControls(); },           // 5: arrows, pause button and strip get the hand pointer and handlers
+    [](Ads& a) { a.setupClearFlags(); },         // 6: HitClip, DragClip false
+    [](Ads& a) { a.setupArrows(); },             // 7: the arrows when no close-up is open
+    [](Ads& a) { a.inventory_.layOutStrip(); },  // 8: the held icons on their slots
+    [](Ads& a) { a.setupBanner(); },             // 9: the banner
+    [](Ads& a) { a.inventory_.lensReturnOnEntry(); },  // 10: a lens used and not yet back returns to the strip
+    [](Ads& a) { a.scenes_.ballRingChecks(/*onClose=*/false); },  // 11: the two checks of close-up mv30
+    [](Ads& a) { a.EnabledFunc(); },                              // 12: pointer input on
+    [](Ads& a) { a.setupFinishedGame(); },     // 13: a continued game whose exit door is open goes to the final page
+    [](Ads& a) { a.inventory_.inventrys(); },  // 14: the icons and the panel's close button take presses
 };
 
 void Ads::coomonfunscalls() {

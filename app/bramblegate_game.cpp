@@ -12,12 +12,28 @@
 
 namespace bg {
 
+namespace {
+
+// The children of the root view that the root's code looks up: its own on the menu, instructions and final
+// page, then those of each part.
+std::vector<std::string> rootChildren() {
+  std::vector<std::string> needs{"play_btn", "loadbtn", "next_btns", "total_txt", "again_btn"};
+  for (auto part : {SceneNavigation::neededChildren, InventoryStrip::neededChildren, PlayClock::neededChildren})
+    for (std::string& n : part()) needs.push_back(std::move(n));
+  return needs;
+}
+
+}  // namespace
+
 void BramblegateGame::registerClasses(CodeClasses& code, Host& host) {
-  code.add(Ads::kCode, [this, &host](const ClipClass& cls, Stage& stage) {
-    auto a = std::make_unique<Ads>(cls, stage, host);
-    ads_ = a.get();
-    return a;
-  });
+  code.add(
+      Ads::kCode,
+      [this, &host](const ClipClass& cls, Stage& stage) {
+        auto a = std::make_unique<Ads>(cls, stage, host);
+        ads_ = a.get();
+        return a;
+      },
+      rootChildren());
   registerLoader(code);
   registerPauseOverlay(code);
   registerMenuClasses(code);

@@ -2,8 +2,8 @@
 
 #include "app/game_root.h"
 #include "clock/play_clock.h"
-#include "services/service_layer.h"
 #include "platform/clip/stage.h"
+#include "services/service_layer.h"
 
 namespace bg {
 
@@ -54,13 +54,17 @@ void PauseOverlay::setUp() {
     ads->clock().MutePauseFun();
     setVisible(false);
   });
-  wire(child("rateBtn"), PointerKind::Press, "rateBtnFun", [ads](const PointerEvent& e) { ads->serviceLayer().rateBtnFun(e); });
+  wire(child("rateBtn"), PointerKind::Press, "rateBtnFun",
+       [ads](const PointerEvent& e) { ads->serviceLayer().rateBtnFun(e); });
 }
 
 void registerPauseOverlay(CodeClasses& code) {
-  code.add(PauseOverlay::kCode, [](const ClipClass& cls, Stage& stage) -> std::unique_ptr<Clip> {
-    return std::make_unique<PauseOverlay>(cls, stage);
-  });
+  code.add(
+      PauseOverlay::kCode,
+      [](const ClipClass& cls, Stage& stage) -> std::unique_ptr<Clip> {
+        return std::make_unique<PauseOverlay>(cls, stage);
+      },
+      {"bg_snd", "instBtn", "InstPanel.InstCloseBtn", "CloseMcBtn", "rateBtn"});
 }
 
 }  // namespace bg

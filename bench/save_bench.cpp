@@ -70,8 +70,9 @@ void BM_SaveFullRecord(benchmark::State& state) {
   bg::BramblegateGame game;
   bg::Host host(opt, bg::HostSettings{});
   // The clock's values of a long game, set as the driver sets them.
-  std::istringstream script("wait 0\nset Ads.timerunss 5999\nset Ads.min \"99\"\nset Ads.sec \"59\"\n"
-                            "set Ads.score 41993\n");
+  std::istringstream script(
+      "wait 0\nset Ads.timerunss 5999\nset Ads.min \"99\"\nset Ads.sec \"59\"\n"
+      "set Ads.score 41993\n");
   std::ostringstream out;
   if (host.runScript(game, script, out) != 0 || game.ads() == nullptr || !bg::MyVar::so) {
     state.SkipWithError("the game did not start");

@@ -1,6 +1,7 @@
 #pragma once
 // The play clock, the score, the pause and the click sound: a part of the root controller.
 #include <string>
+#include <vector>
 
 #include "platform/clip/clip.h"
 #include "platform/driver/field_registry.h"
@@ -41,6 +42,9 @@ class PlayClock {
   void newGame();
   /// Hands the save record the slots of the clock's fields.
   void addSaveSlots(SaveRecord& record);
+
+  /// The root's children this part looks up: the clock text, the pause button and its overlay.
+  static std::vector<std::string> neededChildren() { return {"timer_txt", "mute_btn", "mute_bg"}; }
 
   /// Plays the sound asset `name` once, unless effects are off.
   void playSound(const std::string& name);

@@ -4,8 +4,8 @@
 
 #include "app/game_root.h"
 #include "inventory/drop_rules.h"
-#include "inventory/inventory_strip.h"
 #include "inventory/feeding_view.h"
+#include "inventory/inventory_strip.h"
 #include "state/game_data.h"
 #include "state/my_var.h"
 
@@ -19,14 +19,14 @@ constexpr const char* kFilledLabel = "a3";    // a feeding box holding all its u
 constexpr const char* kFlowersLabel = "a2";   // the flower target's animation once its places are full
 
 const std::array<CountedItem, 4> kCounted{{
-    {kFlower, count::kFlowers, &MyVar::FlowerCount, &MyVar::FlowerHitArr, &MyVar::FlowerHitCount, &MyVar::Flowers_hitted,
-     "flower", FeedingBox::None},
+    {kFlower, count::kFlowers, &MyVar::FlowerCount, &MyVar::FlowerHitArr, &MyVar::FlowerHitCount,
+     &MyVar::Flowers_hitted, "flower", FeedingBox::None},
     {kEgg, count::kEggs, &MyVar::EggCount, &MyVar::EggHitArr, &MyVar::EggHitCount, &MyVar::Eggs_hitted, "egg",
      FeedingBox::Egg},
     {kGrapes, count::kGrapes, &MyVar::GrapesCount, &MyVar::GrapesHitArr, &MyVar::GrapesHitCount, &MyVar::Grapes_hitted,
      "grapes", FeedingBox::Grapes},
-    {kCarrot, count::kCarrots, &MyVar::CarrotCount, &MyVar::CarrotHitArr, &MyVar::CarrotHitCount, &MyVar::Carrots_hitted,
-     "carrot", FeedingBox::Carrot},
+    {kCarrot, count::kCarrots, &MyVar::CarrotCount, &MyVar::CarrotHitArr, &MyVar::CarrotHitCount,
+     &MyVar::Carrots_hitted, "carrot", FeedingBox::Carrot},
 }};
 
 // The other boxes become clickable again once one box has received its last unit.

@@ -3,12 +3,20 @@
 #include <algorithm>
 
 #include "app/game_root.h"
-#include "platform/clip/stage.h"
 #include "clock/play_clock.h"
+#include "inventory/counted_items.h"
+#include "platform/clip/code_classes.h"
+#include "platform/clip/stage.h"
 #include "state/instance_names.h"
 #include "state/save_record.h"
 
 namespace bg {
+
+namespace {
+
+constexpr int kStripSlots = 17;  // markers nn0..nn16: the most items a player holds at once
+
+}  // namespace
 
 void InventoryStrip::registerFields(FieldRegistry& root) {
   root.bind("array", array);
@@ -49,6 +57,16 @@ void InventoryStrip::newGame() {
   atStart();
   ans = 0;
   resetDragState();
+}
+
+std::vector<std::string> InventoryStrip::neededChildren() {
+  std::vector<std::string> needs{"pannals.content", "called", "panel.btn"};
+  for (const CountedItem& c : countedItems())
+    needs.push_back("pannals.content." + numberedName(kIconPrefix, c.item) + ".bb.txt.stext");
+  for (auto& n : numberedChildren("pannals.content." + std::string(kIconPrefix), 1, item::kCount)) needs.push_back(n);
+  for (auto& n : numberedChildren("pannals.content." + std::string(kSlotPrefix), 0, kStripSlots - 1))
+    needs.push_back(n);
+  return needs;
 }
 
 Clip* InventoryStrip::stripContent() {

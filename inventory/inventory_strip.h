@@ -41,7 +41,7 @@ class InventoryStrip {
 
   // --- fields
   std::vector<int> array;   // item ids in strip order, newest first
-  int total = item::kCount; // number of inventory items
+  int total = item::kCount;  // number of inventory items
   bool coomonboo = false;   // an icon press is being handled or a drag is under way
   bool abcdefgh = false;    // release guard: releases are ignored while set
   ClipRef anothermov;       // the icon pressed last
@@ -49,6 +49,10 @@ class InventoryStrip {
   int calledId = 0;         // `called.id`: the item being carried
   int valx = 0, valy = 0;   // pointer position at the last icon press
   int ans = 0;              // item id of the icon last pressed; 0 before any press
+
+  /// The root's children this part looks up: the strip with its icons and slot markers, the carried item
+  /// and the examine panel's close button.
+  static std::vector<std::string> neededChildren();
 
   // --- the strip
   /// Puts every inventory icon back into its first state; the arrows call it.

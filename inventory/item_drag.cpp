@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "app/game_root.h"
-#include "platform/clip/stage.h"
 #include "inventory/counted_items.h"
 #include "inventory/drop_rules.h"
 #include "inventory/inventory_strip.h"
+#include "platform/clip/stage.h"
 #include "scenes/scene_navigation.h"
 #include "state/game_data.h"
 #include "state/instance_names.h"
@@ -94,7 +94,8 @@ void InventoryStrip::fireDropRule(const DropRule& rule) {
   }
   Scheduler& sched = root_.scheduler();
   sched.after(kGuardMs, [this] { boolabcdstru(); }, root_.view().ref());
-  if (rule.pieceCheck) sched.after(kGuardMs, [this] { Piece_Fun(); }, root_.view().ref());
+  if (rule.pieceCheck)
+    sched.after(kGuardMs, [this] { Piece_Fun(); }, root_.view().ref());
 }
 
 void InventoryStrip::endDrag() {
@@ -122,7 +123,7 @@ void InventoryStrip::allhidefun() {
   Clip* called = calledClip();
   if (called)
     root_.scheduler().tween(*called, {.x = double(valx), .y = double(valy)}, kFlyBackMs, Ease::SineIn,
-                               [this] { showobjects(); });
+                            [this] { showobjects(); });
   coomonboo = false;
   if (!called) showobjects();
 }

@@ -226,13 +226,45 @@ class CloseUpClip final : public Clip {
 
 }  // namespace
 
+std::vector<std::string> pickupChildren(const PickupDef& p) {
+  std::vector<std::string> needs;
+  if (*p.child) needs.push_back(p.child);
+  if (*p.child && p.companion) needs.push_back(p.companion);
+  return needs;
+}
+
+namespace {
+
+// The pickups of a set, and their companions.
+std::vector<std::string> setChildren(const PickupSet& set) {
+  std::vector<std::string> needs;
+  for (const PickupDef& p : set.pickups)
+    for (std::string& n : pickupChildren(p)) needs.push_back(std::move(n));
+  return needs;
+}
+
+// The scene picture `box` of a close-up and the items in it that its look hides.
+std::vector<std::string> lookChildren(const CloseUpLook& look) {
+  std::vector<std::string> needs{"box"};
+  for (const LookCase& c : std::span(look.cases).first(size_t(look.caseCount)))
+    for (const HideWhenTaken& h : c.hides)
+      if (h.path) needs.push_back(h.path);
+  return needs;
+}
+
+}  // namespace
+
 void registerPickupClasses(CodeClasses& code) {
   for (const PickupSet& set : kPickupSets)
-    code.add(set.assetClass,
-             [&set](const ClipClass& cls, Stage& stage) { return std::make_unique<PickupHolder>(cls, stage, set); });
+    code.add(
+        set.assetClass,
+        [&set](const ClipClass& cls, Stage& stage) { return std::make_unique<PickupHolder>(cls, stage, set); },
+        setChildren(set));
   for (const CloseUpLook& look : kCloseUpLooks)
-    code.add(look.assetClass,
-             [&look](const ClipClass& cls, Stage& stage) { return std::make_unique<CloseUpClip>(cls, stage, look); });
+    code.add(
+        look.assetClass,
+        [&look](const ClipClass& cls, Stage& stage) { return std::make_unique<CloseUpClip>(cls, stage, look); },
+        lookChildren(look));
   registerReactionViews(code);
   registerMirrors(code);
 }

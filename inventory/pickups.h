@@ -4,6 +4,8 @@
 // records the take and flies the item into the strip. Also the registration of every code class of the
 // scenes, the close-ups, the reaction clips and the mirrors.
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "state/store_entry.h"
 
@@ -25,6 +27,9 @@ struct PickupDef {
 /// Hides the pickup if it was taken, else makes it clickable. `afterMarks` runs on the click right after
 /// the take is recorded, before the item flies. A missing child is left alone.
 void offerPickup(Clip& owner, const PickupDef& def, std::function<void()> afterMarks = {});
+
+/// The children of its owner that `p` needs: the pickup and its companion.
+std::vector<std::string> pickupChildren(const PickupDef& p);
 
 /// Registers the code classes of the scene containers, the close-ups, the reaction clips and the mirrors,
 /// each under the name of the asset class it extends.

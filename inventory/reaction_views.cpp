@@ -86,7 +86,6 @@ class SackView final : public ReactionClip {
     addFrameScript("a5", [this] { stop(); });
   }
 
- private:
   static constexpr PickupDef kBowl2{
       .child = "bowl2", .item = 14, .taken = M::flag(V::BowlTakeArr, 2), .also = M::flag(V::FrmArr, 1), .stopAt = "a5"};
 };
@@ -106,7 +105,6 @@ class KennelView final : public ReactionClip {
     addFrameScript("a5", [this] { restWithPickup(*this, kIconBox); });
   }
 
- private:
   static constexpr PickupDef kIconBox{
       .child = "iconbox", .item = 33, .taken = M::num(V::iconboxNum), .also = M::flag(V::FrmArr, 7)};
 };
@@ -123,7 +121,6 @@ class MoundView final : public ReactionClip {
     addFrameScript("a3", [this] { restWithPickup(*this, kHammer); });
   }
 
- private:
   static constexpr PickupDef kHammer{
       .child = "hammer", .item = 2, .taken = M::num(V::hammerNum), .also = M::flag(V::FrmArr, 9)};
 };
@@ -153,7 +150,6 @@ class LogView final : public ReactionClip {
     });
   }
 
- private:
   static constexpr PickupDef kAxe1{.child = "axe1", .item = 3, .taken = M::flag(V::AxeTakeArr, 1), .stopAt = "a4"};
 };
 
@@ -173,7 +169,6 @@ class WellView final : public ReactionClip {
     addFrameScript("a6", [this] { stop(); });
   }
 
- private:
   static constexpr PickupDef kFork1{
       .child = "fork1", .item = 18, .taken = M::num(V::fork1Num), .also = M::flag(V::FrmArr, 34), .stopAt = "a6"};
 };
@@ -197,12 +192,6 @@ const BedDef kBeds[] = {
     {"View21", 2, 3, 123, 153, &V::fork2_hitted, &V::kettle3_hitted, &V::LeafClue2},
     {"View22", 3, 4, 120, 156, &V::fork3_hitted, &V::kettle4_hitted, &V::LeafClue3},
 };
-
-bool allSet(const FlagArray& flags) {
-  for (int k = kFirstFlag; k < int(flags.size()); ++k)
-    if (!isFlagSet(flags, k)) return false;
-  return true;
-}
 
 class BedView final : public ReactionClip {
  public:
@@ -284,9 +273,12 @@ class AppleView final : public ReactionClip {
   }
 };
 
+// Registers `View` under `name`; `pickup`, if given, is a child the view offers.
 template <class View>
-void addView(CodeClasses& code, const char* name) {
-  code.add(name, [](const ClipClass& cls, Stage& stage) { return std::make_unique<View>(cls, stage); });
+void addView(CodeClasses& code, const char* name, const PickupDef* pickup = nullptr) {
+  code.add(
+      name, [](const ClipClass& cls, Stage& stage) { return std::make_unique<View>(cls, stage); },
+      pickup ? pickupChildren(*pickup) : std::vector<std::string>{});
 }
 
 }  // namespace
@@ -298,11 +290,11 @@ void registerReactionViews(CodeClasses& code) {
   for (const BedDef& d : kBeds)
     code.add(d.assetClass,
              [&d](const ClipClass& cls, Stage& stage) { return std::make_unique<BedView>(cls, stage, d); });
-  addView<SackView>(code, "View1");         // Symbol7_61
-  addView<KennelView>(code, "View7");       // Symbol21_236
-  addView<MoundView>(code, "View9");        // Symbol26_240
-  addView<LogView>(code, "View17");         // Symbol30_323
-  addView<WellView>(code, "View34");        // Symbol88_428
+  addView<SackView>(code, "View1", &SackView::kBowl2);         // Symbol7_61
+  addView<KennelView>(code, "View7", &KennelView::kIconBox);       // Symbol21_236
+  addView<MoundView>(code, "View9", &MoundView::kHammer);        // Symbol26_240
+  addView<LogView>(code, "View17", &LogView::kAxe1);         // Symbol30_323
+  addView<WellView>(code, "View34", &WellView::kFork1);        // Symbol88_428
   addView<AppleView>(code, "PanelView11");  // Symbol85_106, the examine panel's apple
   // Pegs hammer1..hammer4: fgfgdfh_351, fjfhjfhj_350, fjfhjfhjcopy_348, gkgjk_346.
   const char* pegs[] = {"Peg26Target1", "Peg26Target2", "Peg26Target3", "Peg26Target4"};

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "app/game_root.h"
-#include "platform/clip/stage.h"
 #include "inventory/tools.h"
+#include "platform/clip/stage.h"
 #include "state/game_data.h"
 #include "state/my_var.h"
 
@@ -76,13 +76,13 @@ void InventoryStrip::subtakeInv(int id) {
 void InventoryStrip::zoomfun1(Clip& clip) {
   root_.DisabledFunc();
   flight_ = root_.scheduler().tween(clip, {.scaleX = 1, .scaleY = 1}, kStepMs, Ease::Default,
-                                           [this, &clip] { zoomfun2(clip); });
+                                    [this, &clip] { zoomfun2(clip); });
 }
 
 void InventoryStrip::zoomfun2(Clip& clip) {
   root_.DisabledFunc();
-  flight_ = root_.scheduler().tween(clip, {.x = kStripEntry.x, .y = kStripEntry.y}, kStepMs,
-                                           Ease::SineIn, [this, &clip] { forloop2(clip); });
+  flight_ = root_.scheduler().tween(clip, {.x = kStripEntry.x, .y = kStripEntry.y}, kStepMs, Ease::SineIn,
+                                    [this, &clip] { forloop2(clip); });
 }
 
 void InventoryStrip::forloop2(Clip& clip) {

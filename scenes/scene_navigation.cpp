@@ -3,8 +3,8 @@
 #include <array>
 
 #include "app/game_root.h"
-#include "platform/clip/stage.h"
 #include "inventory/inventory_strip.h"
+#include "platform/clip/stage.h"
 #include "state/game_data.h"
 #include "state/instance_names.h"
 #include "state/my_var.h"
@@ -51,6 +51,21 @@ std::string closeUpName(int k) { return numberedName(kCloseUpPrefix, k); }
 int closeUpNumber(const Clip& c) { return nameNumber(c.name(), kCloseUpPrefix, closeup::kCount); }
 
 }  // namespace
+
+std::vector<std::string> SceneNavigation::neededChildren() {
+  std::vector<std::string> needs{"Right_btn", "Left_btn", "Up_btn", "Down_btn"};
+  for (const SceneDef& s : kScenes) {
+    needs.push_back(s.container);
+    for (int k = s.firstCloseUp; k <= s.lastCloseUp; ++k) needs.push_back(closeUpPath(k) + ".box1");
+  }
+  return needs;
+}
+
+std::string SceneNavigation::closeUpPath(int k) {
+  for (const SceneDef& s : kScenes)
+    if (k >= s.firstCloseUp && k <= s.lastCloseUp) return std::string(s.container) + "." + closeUpName(k);
+  return closeUpName(k);
+}
 
 int SceneNavigation::currentScene() {
   const SceneDef* s = sceneOf(root_.view().currentFrame());

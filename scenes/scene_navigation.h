@@ -3,6 +3,7 @@
 // controller.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/clip/clip.h"
 #include "platform/driver/field_registry.h"
@@ -47,6 +48,11 @@ class SceneNavigation {
   int currentScene();
   /// Registers the navigation's fields with the script driver.
   void registerFields(FieldRegistry& root);
+  /// The root's children this part looks up: the arrows, each scene container, its close-ups and their
+  /// inner views.
+  static std::vector<std::string> neededChildren();
+  /// Dot path from the root to close-up `mv` k (1..39) in its scene's container.
+  static std::string closeUpPath(int k);
   /// Leaves the puzzle handlers of close-ups mv30 (ball ring) and, when closing, mv4 (leaf lock) clean.
   void ballRingChecks(bool onClose);
   /// Hides all four arrows.

@@ -1,7 +1,7 @@
 #pragma once
-// The service layer over the advert, push and rating bindings: a part of the root controller. It sets the services up at
-// start-up, asks for banners and interstitials when the game's flows say so, and writes every step to the
-// debug log. A refused call is logged and the game goes on; an unsupported service only logs its line.
+// The service layer over the advert, push and rating bindings: a part of the root controller. It sets the services up
+// at start-up, asks for banners and interstitials when the game's flows say so, and writes every step to the debug log.
+// A refused call is logged and the game goes on; an unsupported service only logs its line.
 #include <functional>
 #include <memory>
 #include <string>

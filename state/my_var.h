@@ -18,6 +18,7 @@ class FieldRegistry;
 // keys with the ranges a restored int must lie in, so none of them can drift from the others. `save` is `no`
 // for the six flags the save record skips, `yes` for a field saved whole, and `upTo(hi)` (0..hi) or
 // `within(lo, hi)` for an int saved whole and restored only inside that range. Array lengths count element 0.
+// clang-format off
 #define BG_MYVAR_FIELDS(X)                                                                                           \
   X(bool, yes_Clicked, false, no)                       /* the player accepted the walkthrough video */              \
   X(bool, no_Clicked, false, no)                        /* the player declined the walkthrough video */              \
@@ -157,6 +158,7 @@ class FieldRegistry;
   X(bool, fork2_hitted, false, yes)                     /* return guard of the fork, use 2 */                        \
   X(bool, fork3_hitted, false, yes)                     /* return guard of the fork, use 3 */                        \
   X(bool, FlowerAddDone, false, yes)                    /* the three cut flowers were put into the inventory */
+// clang-format on
 
 /// The state store: public static fields and the operations on all of them at once.
 class MyVar {

@@ -163,8 +163,8 @@ std::vector<SaveEntry> SaveRecord::entries() {
   all.push_back({"puzzlearry", TextsSlot{&puzzlearry}});
   all.push_back({"arr", TextsSlot{&arr}});
   all.push_back({"arr", TextsSlot{&dummyarry}});
-  for (auto [key, var] : {std::pair{"ksk", &ksk}, {"objectTaken", &objectTaken}, {"gesec", &gesec},
-                          {"sub", &sub}, {"mm", &mm}})
+  for (auto [key, var] :
+       {std::pair{"ksk", &ksk}, {"objectTaken", &objectTaken}, {"gesec", &gesec}, {"sub", &sub}, {"mm", &mm}})
     all.push_back({key, IntSlot{var}});
   MyVar::forEachField([&all](const char* name, auto& field, const MyVar::Save& save) {
     if (save.saved == MyVar::Saved::yes) all.push_back({name, storeSlot(field, save)});

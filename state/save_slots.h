@@ -55,8 +55,8 @@ struct FalseAfterRestoreSlot {
   bool* var;
 };
 
-using SaveSlot = std::variant<bool*, IntSlot, NumberSlot, ClockTextSlot, TextsSlot, FlagsSlot, ItemIdsSlot,
-                              SeedboxSlot, HandleSlot, ReferenceSlot, FalseAfterRestoreSlot>;
+using SaveSlot = std::variant<bool*, IntSlot, NumberSlot, ClockTextSlot, TextsSlot, FlagsSlot, ItemIdsSlot, SeedboxSlot,
+                              HandleSlot, ReferenceSlot, FalseAfterRestoreSlot>;
 
 /// One key of the record and its slot.
 struct SaveEntry {

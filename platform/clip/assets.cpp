@@ -1,13 +1,14 @@
 #include "platform/clip/assets.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/clip/class_graph.h"
 #include "platform/render/picture.h"
 
 namespace bg {
@@ -25,6 +26,66 @@ std::string AssetError::text() const {
 namespace {
 
 const char* kStageFile = "stage.json";
+
+// The range a number of an asset may take: wide enough for any design, narrow enough that nothing on the
+// way to the screen (a surface, an int conversion, transforms multiplied down the tree) overflows.
+struct Bound {
+  double lo, hi;
+  bool holds(double v) const { return v >= lo && v <= hi; }  // false for NaN too
+  std::string text() const {
+    std::ostringstream out;
+    out << "from " << lo << " to " << hi;
+    return out.str();
+  }
+};
+constexpr Bound kViewSide{1, 4096};  // design view width and height: a 4096x4096 view is a 64 MB surface
+constexpr Bound kRate{1, 240};       // clip ticks a second
+constexpr Bound kStates{1, 100000};
+constexpr Bound kWholeInt{-2147483648.0, 2147483647.0};  // a state number before it is checked against a span
+constexpr Bound kCoordinate{-100000, 100000};
+constexpr Bound kScale{-100, 100};  // with kMaxClipDepth levels, products stay far from overflow
+constexpr Bound kRotation{-36000, 36000};  // degrees
+constexpr Bound kAlpha{0, 1};
+constexpr Bound kTextSize{1, 1000};
+constexpr Bound kTextBox{0, 10000};
+
+// The bound of a placement property, of a base placement or a keyframe.
+Bound placementBound(const std::string& name) {
+  if (name == "scaleX" || name == "scaleY") return kScale;
+  if (name == "rotation") return kRotation;
+  if (name == "alpha") return kAlpha;
+  return kCoordinate;
+}
+
+// A whole number within `b`, read without wrapping: 4294967298 is refused, not taken as 2.
+bool wholeIn(const json& v, Bound b, int& out) {
+  if (!v.is_number_integer()) return false;
+  if (v.is_number_unsigned()) {
+    uint64_t u = v.get<uint64_t>();
+    if (u > uint64_t(b.hi) || double(u) < b.lo) return false;
+    out = int(u);
+    return true;
+  }
+  int64_t i = v.get<int64_t>();
+  if (!b.holds(double(i))) return false;
+  out = int(i);
+  return true;
+}
+
+// A file named in an asset stays inside its folder: a relative path with no ".." part.
+bool staysInside(const std::string& name) {
+  fs::path p(name);
+  if (name.empty() || p.has_root_name() || p.has_root_directory()) return false;
+  return std::none_of(p.begin(), p.end(), [](const fs::path& part) { return part == ".."; });
+}
+
+// Why the font file `font` cannot be used, or "" when it can.
+std::string fontFault(const std::string& font, const std::string& fontDir) {
+  if (!staysInside(font)) return "font '" + font + "' must lie inside the fonts folder";
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::path(fontDir) / font, ec)) return "no font file '" + font + "'";
+  return "";
+}
 
 // Reads one asset file's classes; every fault becomes an AssetError naming file, clip and field.
 class FileReader {
@@ -49,17 +110,20 @@ class FileReader {
     return true;
   }
 
-  bool number(const json& obj, const char* key, double& out, const std::string& clip, const std::string& where) {
+  bool number(const json& obj, const char* key, double& out, Bound b, const std::string& clip,
+              const std::string& where) {
     if (!obj.contains(key)) return true;
     if (!obj[key].is_number()) return fail(clip, where + key, "must be a number");
-    out = obj[key].get<double>();
+    double v = obj[key].get<double>();
+    if (!b.holds(v)) return fail(clip, where + key, "must be a number " + b.text());
+    out = v;
     return true;
   }
 
-  bool integer(const json& obj, const char* key, int& out, const std::string& clip, const std::string& where) {
+  bool integer(const json& obj, const char* key, int& out, Bound b, const std::string& clip,
+               const std::string& where) {
     if (!obj.contains(key)) return true;
-    if (!obj[key].is_number_integer()) return fail(clip, where + key, "must be a whole number");
-    out = obj[key].get<int>();
+    if (!wholeIn(obj[key], b, out)) return fail(clip, where + key, "must be a whole number " + b.text());
     return true;
   }
 
@@ -78,21 +142,19 @@ class FileReader {
   }
 
   bool placement(const json& o, Placement& p, const std::string& clip, const std::string& w) {
-    return number(o, "x", p.x, clip, w) && number(o, "y", p.y, clip, w) &&
-           number(o, "scaleX", p.scaleX, clip, w) && number(o, "scaleY", p.scaleY, clip, w) &&
-           number(o, "rotation", p.rotation, clip, w) && number(o, "alpha", p.alpha, clip, w) &&
-           boolean(o, "visible", p.visible, clip, w);
+    auto num = [&](const char* name, double& dst) { return number(o, name, dst, placementBound(name), clip, w); };
+    return num("x", p.x) && num("y", p.y) && num("scaleX", p.scaleX) && num("scaleY", p.scaleY) &&
+           num("rotation", p.rotation) && num("alpha", p.alpha) && boolean(o, "visible", p.visible, clip, w);
   }
 
   bool span(const json& o, Span& s, int states, const std::string& clip, const std::string& w) {
     s = {1, states};
     if (!o.contains("states")) return true;
     const json& v = o["states"];
-    if (v.is_number_integer()) {
-      s.from = s.to = v.get<int>();
-    } else if (v.is_array() && v.size() == 2 && v[0].is_number_integer() && v[1].is_number_integer()) {
-      s.from = v[0].get<int>(), s.to = v[1].get<int>();
-    } else {
+    if (wholeIn(v, kWholeInt, s.from)) {
+      s.to = s.from;
+    } else if (!(v.is_array() && v.size() == 2 && wholeIn(v[0], kWholeInt, s.from) &&
+                 wholeIn(v[1], kWholeInt, s.to))) {
       return fail(clip, w + "states", "must be a state or [first, last]");
     }
     if (s.from < 1 || s.to > states || s.from > s.to)
@@ -111,14 +173,16 @@ class FileReader {
                    {"state", "x", "y", "scaleX", "scaleY", "rotation", "alpha", "visible"}))
         return false;
       Keyframe f;
-      if (!k.contains("state") || !k["state"].is_number_integer())
+      if (!k.contains("state") || !wholeIn(k["state"], kWholeInt, f.state))
         return fail(clip, kw + "state", "must be a whole number");
-      f.state = k["state"].get<int>();
-      if (!sp.contains(f.state)) return fail(clip, kw + "state", "lies outside the span");
+      if (!sp.contains(f.state))
+        return fail(clip, kw + "state", "state " + std::to_string(f.state) + " lies outside the span " +
+                                            std::to_string(sp.from) + ".." + std::to_string(sp.to));
       auto opt = [&](const char* name, std::optional<double>& dst) {
         if (!k.contains(name)) return true;
-        if (!k[name].is_number()) return fail(clip, kw + name, "must be a number");
-        dst = k[name].get<double>();
+        double v = 0;
+        if (!number(k, name, v, placementBound(name), clip, kw)) return false;
+        dst = v;
         return true;
       };
       if (!opt("x", f.x) || !opt("y", f.y) || !opt("scaleX", f.scaleX) || !opt("scaleY", f.scaleY) ||
@@ -151,9 +215,9 @@ class FileReader {
       return false;
     t.font = defaultFont;
     std::string col = "#ffffffff", align = "left";
-    if (!text(o, "font", t.font, clip, w) || !integer(o, "size", t.size, clip, w) ||
+    if (!text(o, "font", t.font, clip, w) || !integer(o, "size", t.size, kTextSize, clip, w) ||
         !text(o, "color", col, clip, w) || !text(o, "align", align, clip, w) ||
-        !number(o, "width", t.width, clip, w) || !number(o, "height", t.height, clip, w) ||
+        !number(o, "width", t.width, kTextBox, clip, w) || !number(o, "height", t.height, kTextBox, clip, w) ||
         !boolean(o, "bold", t.bold, clip, w) || !text(o, "value", t.value, clip, w))
       return false;
     if (!color(col, t.color)) return fail(clip, w + "color", "must be #RRGGBB or #RRGGBBAA");
@@ -161,16 +225,15 @@ class FileReader {
     else if (align == "center") t.align = TextAlign::Center;
     else if (align == "right") t.align = TextAlign::Right;
     else return fail(clip, w + "align", "must be left, center or right");
-    if (t.size <= 0) return fail(clip, w + "size", "must be positive");
     if (t.font.empty()) return fail(clip, w + "font", "no font given and no default font");
-    if (!fs::exists(fontDir + "/" + t.font)) return fail(clip, w + "font", "no font file '" + t.font + "'");
+    if (std::string why = fontFault(t.font, fontDir); !why.empty()) return fail(clip, w + "font", why);
     return true;
   }
 
   std::shared_ptr<Picture> picture(const std::string& name, const std::string& clip, const std::string& w) {
     auto it = pictures_.find(name);
     if (it != pictures_.end()) return it->second;
-    if (name.find("..") != std::string::npos || name.starts_with("/")) {
+    if (!staysInside(name)) {
       fail(clip, w, "picture '" + name + "' must lie inside the art folder");
       return nullptr;
     }
@@ -189,15 +252,14 @@ class FileReader {
     if (!allowed(o, name, "", {"states", "labels", "code", "autoplay", "art", "children"})) return false;
     c.name = name;
     c.file = file_;
-    if (!integer(o, "states", c.states, name, "") || !text(o, "code", c.code, name, "") ||
+    if (!integer(o, "states", c.states, kStates, name, "") || !text(o, "code", c.code, name, "") ||
         !boolean(o, "autoplay", c.autoplay, name, ""))
       return false;
-    if (c.states < 1) return fail(name, "states", "must be at least 1");
     if (o.contains("labels")) {
       if (!o["labels"].is_object()) return fail(name, "labels", "must be an object of label: state");
       for (const auto& [label, st] : o["labels"].items()) {
-        if (!st.is_number_integer()) return fail(name, "labels." + label, "must be a whole number");
-        int s = st.get<int>();
+        int s = 0;
+        if (!wholeIn(st, kWholeInt, s)) return fail(name, "labels." + label, "must be a whole number");
         if (s < 1 || s > c.states)
           return fail(name, "labels." + label,
                       "state " + std::to_string(s) + " does not exist (the clip has " +
@@ -240,7 +302,6 @@ class FileReader {
     if (o.contains("children")) {
       if (!o["children"].is_array()) return fail(name, "children", "must be a list");
       int i = 0;
-      std::set<std::pair<std::string, int>> seen;
       for (const auto& ch : o["children"]) {
         std::string w = "children[" + std::to_string(i++) + "]";
         if (!allowed(ch, name, w,
@@ -263,6 +324,16 @@ class FileReader {
         }
         if (d.className.empty() == !d.text)
           return fail(name, w, "needs exactly one of 'class' and 'text'");
+        // Lookups by name find one clip: two children of one name may not live at the same time.
+        for (size_t j = 0; j < c.children.size(); ++j) {
+          const ChildDef& o = c.children[j];
+          if (o.name != d.name || o.span.to < d.span.from || d.span.to < o.span.from) continue;
+          return fail(name, w + ".states",
+                      "states " + std::to_string(d.span.from) + ".." + std::to_string(d.span.to) + " overlap " +
+                          "children[" + std::to_string(j) + "](" + o.name + ") in states " +
+                          std::to_string(o.span.from) + ".." + std::to_string(o.span.to) +
+                          ": two children of one name at once");
+        }
         c.children.push_back(std::move(d));
       }
     }
@@ -318,14 +389,15 @@ bool AssetLibrary::load(const std::string& dir, const CodeClasses& code, AssetEr
     std::map<std::string, std::shared_ptr<Picture>> none;
     FileReader r(stagePath.string(), artDir, none);
     if (!r.allowed(s, "", "", {"width", "height", "rate", "root", "font"}) ||
-        !r.number(s, "width", settings_.width, "", "") || !r.number(s, "height", settings_.height, "", "") ||
-        !r.integer(s, "rate", settings_.rate, "", "") || !r.text(s, "root", settings_.root, "", "") ||
+        !r.number(s, "width", settings_.width, kViewSide, "", "") ||
+        !r.number(s, "height", settings_.height, kViewSide, "", "") ||
+        !r.integer(s, "rate", settings_.rate, kRate, "", "") || !r.text(s, "root", settings_.root, "", "") ||
         !r.text(s, "font", settings_.font, "", "")) {
       *error = r.error();
       return false;
     }
-    if (settings_.width <= 0 || settings_.height <= 0 || settings_.rate <= 0) {
-      *error = {stagePath.string(), "", "width/height/rate", "must be positive"};
+    if (std::string why = settings_.font.empty() ? "" : fontFault(settings_.font, fontDir); !why.empty()) {
+      *error = {stagePath.string(), "", "font", why};
       return false;
     }
   }
@@ -362,21 +434,8 @@ bool AssetLibrary::load(const std::string& dir, const CodeClasses& code, AssetEr
     }
   }
 
-  // Second pass: every named class and code class exists.
-  for (const auto& [name, c] : classes_) {
-    if (!c->code.empty() && !code.find(c->code)) {
-      *error = {c->file, name, "code", "no code class '" + c->code + "'"};
-      return false;
-    }
-    for (size_t i = 0; i < c->children.size(); ++i) {
-      const auto& ch = c->children[i];
-      if (!ch.className.empty() && !classes_.count(ch.className)) {
-        *error = {c->file, name, "children[" + std::to_string(i) + "](" + ch.name + ").class",
-                  "no clip class '" + ch.className + "'"};
-        return false;
-      }
-    }
-  }
+  // Second pass, over the classes together: references, nesting and the children code classes need.
+  if (!checkClassGraph(classes_, code, error)) return false;
   if (!settings_.root.empty() && !classes_.count(settings_.root)) {
     *error = {stagePath.string(), "", "root", "no clip class '" + settings_.root + "'"};
     return false;

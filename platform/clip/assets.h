@@ -1,18 +1,15 @@
 #pragma once
 // The asset library: every clip class from assets/clips/*.json, with the pictures they place, checked at
 // load. A bad file stops the load with one message naming the file, the clip and the field.
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/clip/clip_class.h"
+#include "platform/clip/code_classes.h"
 
 namespace bg {
-
-class Clip;
-class Stage;
 
 /// Settings of the view read from assets/clips/stage.json.
 struct StageSettings {
@@ -22,23 +19,7 @@ struct StageSettings {
   std::string font;                  // default font file for text fields
 };
 
-/// Makes the instance of a code class; the constructor registers the state scripts.
-using ClipFactory = std::function<std::unique_ptr<Clip>(const ClipClass&, Stage&)>;
-
-/// Code classes that asset files may name under "code"; a code class registered under a clip class's own
-/// name extends that class without being named.
-class CodeClasses {
- public:
-  void add(const std::string& code, ClipFactory f) { factories_[code] = std::move(f); }
-  const ClipFactory* find(const std::string& code) const {
-    auto it = factories_.find(code);
-    return it == factories_.end() ? nullptr : &it->second;
-  }
-
- private:
-  std::map<std::string, ClipFactory> factories_;
-};
-
+/// A fault in an asset file: where it is and what is wrong.
 struct AssetError {
   std::string file, clip, field, message;
   /// "FILE: clip 'CLIP', field 'FIELD': MESSAGE"

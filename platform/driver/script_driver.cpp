@@ -126,8 +126,9 @@ bool ScriptDriver::command(const Words& w, const std::string& rest, std::string*
     const size_t args = w.size() - 1;
     if (args < cmd.minArgs || args > cmd.maxArgs) {
       std::string count = cmd.minArgs == cmd.maxArgs ? std::to_string(cmd.minArgs)
-                          : cmd.maxArgs == kAnyCount ? "at least " + std::to_string(cmd.minArgs)
-                                                     : std::to_string(cmd.minArgs) + " to " + std::to_string(cmd.maxArgs);
+                          : cmd.maxArgs == kAnyCount
+                              ? "at least " + std::to_string(cmd.minArgs)
+                              : std::to_string(cmd.minArgs) + " to " + std::to_string(cmd.maxArgs);
       *error = "'" + c + "' takes " + count + " argument" + (cmd.maxArgs == 1 ? "" : "s");
       return false;
     }

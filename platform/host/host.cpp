@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -34,6 +35,12 @@ bool parseSize(const std::string& s, int& w, int& h) {
     return ec == std::errc() && p == t.data() + t.size() && out > 0 && out <= kMaxWindowSide;
   };
   return num(std::string_view(s).substr(0, x), w) && num(std::string_view(s).substr(x + 1), h);
+}
+
+// A side of the design view in whole pixels, rounded up. The loader bounds the sides (at most 4096), so
+// the conversion cannot overflow; a side out of range is refused here as well rather than converted.
+int viewPixels(double side) {
+  return side >= 1 && side <= kMaxWindowSide ? int(std::ceil(side)) : 0;
 }
 
 }  // namespace
@@ -244,7 +251,13 @@ bool Host::startHeadless(Game& game, std::ostream& out, std::string* error) {
   driverHost_ = DriverHost{};
   driver_ = std::make_unique<ScriptDriver>(driverHost_, out);
   if (!setUp(game, error)) return false;
-  renderer_ = Renderer::headless(int(assets_.settings().width), int(assets_.settings().height), error);
+  int w = viewPixels(assets_.settings().width), h = viewPixels(assets_.settings().height);
+  if (!w || !h) {
+    *error = "the design view " + std::to_string(assets_.settings().width) + "x" +
+             std::to_string(assets_.settings().height) + " is out of range";
+    return false;
+  }
+  renderer_ = Renderer::headless(w, h, error);
   if (!renderer_) return false;
   renderer_->setLog(log_);
   // Nothing is drawn between commands: the view is drawn on demand for screenshots.

@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 
 const fs::path kSource = BG_SOURCE_DIR;
 const std::vector<std::string> kGameFolders = {"clock", "scenes", "state", "services", "inventory", "puzzles"};
-const std::vector<std::string> kOwnFolders = {"platform", "app", "clock", "scenes", "state", "services",
-                                              "inventory", "puzzles"};
+const std::vector<std::string> kOwnFolders = {"platform", "app",      "clock",     "scenes",
+                                              "state",    "services", "inventory", "puzzles"};
 
 // Every file of our folders and the project files it includes ("folder/file.h"), keyed by its path from the
 // top of the tree.

@@ -81,7 +81,11 @@ TEST(Tools, EachToolComesBackOncePerUseAndLeavesAfterItsLast) {
        &InventoryStrip::KettleFun,
        bedsReady,
        {{"f2", "Clip3.mv21", kettle(3)}, {"f2", "Clip3.mv22", kettle(4)}, {"f2", "Clip3.mv20", kettle(2)}}},
-      {"scissors", 27, &InventoryStrip::ScissorsFun, [] {}, {{"main", nullptr, scissors(1)}, {"main", nullptr, scissors(2)}}},
+      {"scissors",
+       27,
+       &InventoryStrip::ScissorsFun,
+       [] {},
+       {{"main", nullptr, scissors(1)}, {"main", nullptr, scissors(2)}}},
   };
   for (const ToolCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,8 +173,11 @@ TEST(Tools, EachRemovalTakesItsItemOutForGoodAndClosesTheGap) {
   struct Case {
     void (InventoryStrip::*remove)();
     int item;
-  } cases[] = {{&InventoryStrip::HammerTakeFun, 2},  {&InventoryStrip::ScissorsTakeFun, 27}, {&InventoryStrip::KettleTakeFun, 10}, {&InventoryStrip::ForkTakeFun, 18},   {&InventoryStrip::Book1TakeFun, 7},
-               {&InventoryStrip::Apple1TakeFun, 11}, {&InventoryStrip::LensTakeFun, 5},      {&InventoryStrip::Bowl3TakeFun, 22},  {&InventoryStrip::IconboxTakeFun, 33}};
+  } cases[] = {{&InventoryStrip::HammerTakeFun, 2},  {&InventoryStrip::ScissorsTakeFun, 27},
+               {&InventoryStrip::KettleTakeFun, 10}, {&InventoryStrip::ForkTakeFun, 18},
+               {&InventoryStrip::Book1TakeFun, 7},   {&InventoryStrip::Apple1TakeFun, 11},
+               {&InventoryStrip::LensTakeFun, 5},    {&InventoryStrip::Bowl3TakeFun, 22},
+               {&InventoryStrip::IconboxTakeFun, 33}};
   GameHarness g;
   ASSERT_EQ(g.run(GameHarness::newGame()), 0) << g.output();
   Ads& a = g.ads();

@@ -76,5 +76,44 @@ TEST(Assets, ABadFileNamesTheFileTheClipAndTheField) {
   }
 }
 
+// A code class's needed children are dot paths, each step found in any state of its class. Top (code
+// Holder, states 1-3) holds `late` (Mid, states 2-3) and `box` (Mid, state 1); Mid holds `inner` (Leaf,
+// state 2). Leaf is extended by a code class of its own name.
+TEST(Assets, ACodeClassNeedsItsChildrenInSomeStateAndTheFaultNamesTheClassLackingOne) {
+  struct Case {
+    const char* what;
+    const char* code;
+    std::vector<std::string> needs;
+    const char* clip;  // the class named in the fault, "" when the load succeeds
+    const char* says;
+  } cases[] = {
+      {"present in some states", "Holder", {"late", "box.inner"}, "", ""},
+      {"missing below", "Holder", {"late.gone"}, "Mid", "no child 'gone' in any state"},
+      {"missing at the top", "Holder", {"box", "nothing"}, "Top", "Holder' needs the child 'nothing'"},
+      {"a class extended by its own name", "Leaf", {"dot"}, "Leaf", "no child 'dot'"},
+  };
+  auto plain = [](const ClipClass& c, Stage& s) { return std::make_unique<Clip>(c, s); };
+  for (const auto& c : cases) {
+    TempAssets t;
+    t.write("tree.json", R"({"classes": {
+        "Top": {"code": "Holder", "states": 3, "children": [{"name": "late", "class": "Mid", "states": [2, 3]},
+                                                            {"name": "box", "class": "Mid", "states": 1}]},
+        "Mid": {"states": 2, "children": [{"name": "inner", "class": "Leaf", "states": 2}]},
+        "Leaf": {}}})");
+    CodeClasses code;
+    code.add("Holder", plain);
+    code.add(c.code, plain, c.needs);
+    AssetLibrary lib;
+    AssetError err;
+    bool ok = lib.load(t.dir.string(), code, &err);
+    EXPECT_EQ(ok, !*c.clip) << c.what << ": " << err.text();
+    if (ok) continue;
+    EXPECT_NE(err.file.find("tree.json"), std::string::npos) << c.what << ": " << err.text();
+    EXPECT_EQ(err.clip, c.clip) << c.what << ": " << err.text();
+    EXPECT_EQ(err.field, "children") << c.what;
+    EXPECT_NE(err.message.find(c.says), std::string::npos) << c.what << ": " << err.text();
+  }
+}
+
 }  // namespace
 }  // namespace bg::test

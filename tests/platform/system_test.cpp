@@ -1,7 +1,12 @@
 // The system layer: sound players, link opening and its scheme filter, the network sources, the
 // lifecycle helpers, and the click and fonts shipped for them.
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
+#include <sys/utsname.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -9,18 +14,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <SDL.h>
-#include <SDL_ttf.h>
-#include <sys/utsname.h>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-#include <unistd.h>
 
 #include "platform/system/lifecycle.h"
 #include "platform/system/links.h"
@@ -374,9 +372,9 @@ TEST(Lifecycle, ArchitectureIsTheFamilyOfThisMachine) {
   const struct {
     const char* prefix;
     const char* family;
-  } families[] = {{"x86_64", "x86"}, {"i386", "x86"}, {"i486", "x86"}, {"i586", "x86"}, {"i686", "x86"},
-                  {"aarch64", "ARM"}, {"arm", "ARM"},  {"riscv", "RISC-V"}, {"mips", "MIPS"},
-                  {"ppc", "PowerPC"}, {"s390x", "s390x"}, {"loongarch", "LoongArch"}};
+  } families[] = {{"x86_64", "x86"}, {"i386", "x86"},    {"i486", "x86"},    {"i586", "x86"},
+                  {"i686", "x86"},   {"aarch64", "ARM"}, {"arm", "ARM"},     {"riscv", "RISC-V"},
+                  {"mips", "MIPS"},  {"ppc", "PowerPC"}, {"s390x", "s390x"}, {"loongarch", "LoongArch"}};
   std::string expected = "unknown";
   for (const auto& f : families)
     if (machine.starts_with(f.prefix)) expected = f.family;

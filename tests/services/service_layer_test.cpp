@@ -98,7 +98,8 @@ TEST_P(ServiceStartUp, WritesItsLinesInOrderThroughTheSplash) {
   EXPECT_EQ(h.ads().serviceLayer().adIsVisible, !c.adFree);
   // The video service is set up whatever the ad-free setting, wherever it is supported.
   EXPECT_EQ(h.ads().serviceLayer().cur_app_id, c.videoConfigured ? h.ads().serviceLayer().android_app_id : "");
-  EXPECT_EQ(h.ads().serviceLayer().cur_video_zone_sec, c.videoConfigured ? h.ads().serviceLayer().android_video_zone_sec : "");
+  EXPECT_EQ(h.ads().serviceLayer().cur_video_zone_sec,
+            c.videoConfigured ? h.ads().serviceLayer().android_video_zone_sec : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ServiceStartUp, ::testing::ValuesIn(startCases()),
