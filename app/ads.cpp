@@ -184,7 +184,7 @@ void Ads::resetvaribl() {
 
 // ---------------------------------------------------------------- the once-only game set-up
 
-// The steps in their fixed order. The collection counters (12) slot in where their comment stands.
+// The steps in their fixed order.
 const Ads::SetupStep Ads::kSetupSteps[] = {
     [](Ads& a) { a.setupNetworkCheck(); },       // 1: popUp hidden, one network check
     [](Ads& a) { a.setupHideNotices(); },        // 2: mute_bg and watch_vid hidden,
@@ -198,7 +198,7 @@ const Ads::SetupStep Ads::kSetupSteps[] = {
     [](Ads& a) { a.setupBanner(); },             // 9: the banner
     [](Ads& a) { a.inventory_.lensReturnOnEntry(); },  // 10: a lens used and not yet back returns to the strip
     [](Ads& a) { a.scenes_.ballRingChecks(/*onClose=*/false); },  // 11: the two checks of close-up mv30
-    [](Ads& a) { a.EnabledFunc(); },                              // 12: pointer input on
+    [](Ads& a) { a.inventory_.ResumeTextFun(); },                 // 12: the four counts on their icons; input on
     [](Ads& a) { a.setupFinishedGame(); },     // 13: a continued game whose exit door is open goes to the final page
     [](Ads& a) { a.inventory_.inventrys(); },  // 14: the icons and the panel's close button take presses
 };

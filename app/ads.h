@@ -56,6 +56,11 @@ class Ads final : public Clip, public GameRoot {
   void subtakeInv(int id) override { inventory_.subtakeInv(id); }
   void removeForGood(int id) override { inventory_.removeForGood(id); }
   Clip* icon(int id) override { return inventory_.icon(id); }
+  void countedTextFun(int id) override { inventory_.countedTextFun(id); }
+  void countedStartFun1(int id) override { inventory_.countedStartFun1(id); }
+  void FlowerAddTakeFun() override { inventory_.FlowerAddTakeFun(); }
+  void ScissorsFun() override { inventory_.ScissorsFun(); }
+  void KettleFun() override { inventory_.KettleFun(); }
   void BtnVisible_Fun() override { scenes_.BtnVisible_Fun(); }
   void hideArrows() override { scenes_.hideArrows(); }
   Clip* openCloseUp() override { return scenes_.openCloseUp(); }

@@ -7,6 +7,8 @@
 #include "app/pacing_clips.h"
 #include "app/pause_overlay.h"
 #include "inventory/pickups.h"
+#include "puzzles/collections.h"
+#include "puzzles/lock_view.h"
 #include "services/service_settings.h"
 #include "state/my_var.h"
 
@@ -40,6 +42,8 @@ void BramblegateGame::registerClasses(CodeClasses& code, Host& host) {
   registerHintPrompt(code);
   registerPacingClips(code);
   registerPickupClasses(code);
+  registerCollectionClasses(code);
+  registerLockClasses(code);
 }
 
 void BramblegateGame::registerFields(FieldRegistry& state, FieldRegistry& root) {

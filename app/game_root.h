@@ -39,6 +39,16 @@ class GameRoot {
   /// The strip's icon `md` + id, or nullptr while the strip is not shown.
   virtual Clip* icon(int id) = 0;
 
+  /// Counted items (flower, egg, grapes, carrot): shows the count of item `id` on its icon (`FtextFun`,
+  /// `EtextFun`, ...), and plays the pulse of a further unit of `id` joining the strip (`FlowerStartFun1`, ...).
+  virtual void countedTextFun(int id) = 0;
+  virtual void countedStartFun1(int id) = 0;
+  /// Takes the flower icon out of the strip.
+  virtual void FlowerAddTakeFun() = 0;
+  /// Hands the scissors, or the kettle, back after a use, or removes it after its last.
+  virtual void ScissorsFun() = 0;
+  virtual void KettleFun() = 0;
+
   /// Shows the arrows the current scene offers (only Down while a close-up is open), with their handlers.
   virtual void BtnVisible_Fun() = 0;
   /// Hides all four arrows.

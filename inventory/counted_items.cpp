@@ -17,16 +17,31 @@ using item::kCarrot, item::kEgg, item::kFlower, item::kGrapes;
 constexpr int kBadgeNormal = 1, kBadgeCarried = 2;
 constexpr const char* kFilledLabel = "a3";    // a feeding box holding all its units
 constexpr const char* kFlowersLabel = "a2";   // the flower target's animation once its places are full
+// The pulse of a further unit: `called` stands in the middle of the scene, grows to twice its size and
+// shrinks back, then leaves the view.
+constexpr Point kPulseAt{400, 250};
+constexpr double kPulseGrowMs = 500, kPulseShrinkMs = 300, kPulseScale = 2, kPulseParkX = -500;
 
+using M = MyVar;
+
+// The family table: one row per counted item, in the order `ResumeTextFun` shows their counts.
 const std::array<CountedItem, 4> kCounted{{
-    {kFlower, count::kFlowers, &MyVar::FlowerCount, &MyVar::FlowerHitArr, &MyVar::FlowerHitCount,
-     &MyVar::Flowers_hitted, "flower", FeedingBox::None},
-    {kEgg, count::kEggs, &MyVar::EggCount, &MyVar::EggHitArr, &MyVar::EggHitCount, &MyVar::Eggs_hitted, "egg",
-     FeedingBox::Egg},
-    {kGrapes, count::kGrapes, &MyVar::GrapesCount, &MyVar::GrapesHitArr, &MyVar::GrapesHitCount, &MyVar::Grapes_hitted,
-     "grapes", FeedingBox::Grapes},
-    {kCarrot, count::kCarrots, &MyVar::CarrotCount, &MyVar::CarrotHitArr, &MyVar::CarrotHitCount,
-     &MyVar::Carrots_hitted, "carrot", FeedingBox::Carrot},
+    {.name = "flower", .item = kFlower, .units = count::kFlowers, .count = &M::FlowerCount, .takeCount = nullptr,
+     .taken = nullptr, .placed = &M::FlowerHitArr, .placedCount = &M::FlowerHitCount,
+     .allPlaced = &M::Flowers_hitted, .unitName = "", .slotName = "flower", .box = FeedingBox::None,
+     .source = 18, .textUnblocks = false},
+    {.name = "egg", .item = kEgg, .units = count::kEggs, .count = &M::EggCount, .takeCount = &M::EggTakeCount,
+     .taken = &M::EggTakeArr, .placed = &M::EggHitArr, .placedCount = &M::EggHitCount,
+     .allPlaced = &M::Eggs_hitted, .unitName = "egg", .slotName = "egg", .box = FeedingBox::Egg, .source = 8,
+     .textUnblocks = true},
+    {.name = "grapes", .item = kGrapes, .units = count::kGrapes, .count = &M::GrapesCount, .takeCount = &M::GrapesTakeCount,
+     .taken = &M::GrapesTakeArr, .placed = &M::GrapesHitArr, .placedCount = &M::GrapesHitCount,
+     .allPlaced = &M::Grapes_hitted, .unitName = "grape", .slotName = "grapes", .box = FeedingBox::Grapes,
+     .source = 19, .textUnblocks = true},
+    {.name = "carrot", .item = kCarrot, .units = count::kCarrots, .count = &M::CarrotCount, .takeCount = &M::CarrotTakeCount,
+     .taken = &M::CarrotTakeArr, .placed = &M::CarrotHitArr, .placedCount = &M::CarrotHitCount,
+     .allPlaced = &M::Carrots_hitted, .unitName = "carrot", .slotName = "carrot", .box = FeedingBox::Carrot,
+     .source = 36, .textUnblocks = true},
 }};
 
 // The other boxes become clickable again once one box has received its last unit.
@@ -73,11 +88,69 @@ void InventoryStrip::countTakeFun(const CountedItem& c) {
   if (Clip* called = calledClip()) called->setX(kParkAfterDropX);
 }
 
+void InventoryStrip::textFun(const CountedItem& c) {
+  if (c.textUnblocks) root_.EnabledFunc();
+  Clip* ic = icon(c.item);
+  Clip* text = ic ? ic->find("bb.txt.stext") : nullptr;
+  if (!text) return;
+  text->setVisible(true);
+  text->setText(std::to_string(*c.count));
+}
+
+void InventoryStrip::startFun1(const CountedItem& c) {
+  root_.DisabledFunc();
+  Clip* called = calledClip();
+  if (!called) {
+    textFun(c);
+    return;
+  }
+  // A pulse that starts while the previous one still runs takes `called` over; its end shows the count,
+  // which already holds both units.
+  root_.scheduler().cancel(pulse_);
+  pulsing_ = &c;
+  called->setPos(kPulseAt.x, kPulseAt.y);
+  called->setAlpha(1);
+  called->gotoAndStop(c.item);
+  pulse_ = root_.scheduler().tween(*called, {.x = kPulseAt.x, .y = kPulseAt.y, .scaleX = kPulseScale,
+                                                .scaleY = kPulseScale},
+                                      kPulseGrowMs, Ease::Default, [this, &c] { startTween1(c); });
+}
+
+void InventoryStrip::startTween1(const CountedItem& c) {
+  Clip* called = calledClip();
+  if (!called) return startTween2(c);
+  pulse_ = root_.scheduler().tween(*called, {.scaleX = 1, .scaleY = 1}, kPulseShrinkMs, Ease::Default,
+                                          [this, &c] { startTween2(c); });
+}
+
+void InventoryStrip::startTween2(const CountedItem& c) {
+  pulsing_ = nullptr;
+  if (Clip* called = calledClip()) called->setX(kPulseParkX);
+  textFun(c);
+}
+
+void InventoryStrip::endPulse() {
+  const CountedItem* c = pulsing_;
+  if (!c) return;
+  root_.scheduler().cancel(pulse_);
+  if (Clip* called = calledClip()) called->setScale(1);
+  startTween2(*c);
+}
+
+void InventoryStrip::ResumeTextFun() {
+  for (const CountedItem& c : kCounted) textFun(c);
+}
+
+void InventoryStrip::FlowerAddTakeFun() {
+  if (Clip* ic = icon(kFlower)) ic->setX(kRemovedIconX);
+  removeFromArray(kFlower);
+}
+
 bool InventoryStrip::placeCountedUnit(const DropRule& rule, const CountedItem& c) {
   Clip* base = dropRuleBase(rule, root_);
   Clip* holder = ruleClip(base, rule.clip);
   if (!holder) return false;
-  for (int k = kFirstFlag; k <= c.slots; ++k) {
+  for (int k = kFirstFlag; k <= c.units; ++k) {
     Clip* slot = holder->child(c.slotName + std::to_string(k));
     if (!slot) continue;
     if (isFlagSet(*c.placed, k)) {
@@ -94,7 +167,7 @@ bool InventoryStrip::placeCountedUnit(const DropRule& rule, const CountedItem& c
     countTakeFun(c);
     if (Clip* filled = holder->child(c.slotName + std::to_string(n))) filled->setVisible(true);
     abcdefgh = true;
-    if (n >= c.slots) {
+    if (n >= c.units) {
       Clip* view = base->child("box1");
       if (c.box == FeedingBox::None) {
         root_.DisabledFunc();
@@ -117,6 +190,30 @@ bool InventoryStrip::placeCountedUnit(const DropRule& rule, const CountedItem& c
   return false;
 }
 
+void InventoryStrip::countedTextFun(int id) {
+  if (const CountedItem* c = countedItem(id)) textFun(*c);
+}
+
+void InventoryStrip::countedStartFun1(int id) {
+  if (const CountedItem* c = countedItem(id)) startFun1(*c);
+}
+
+void InventoryStrip::FlowerStartFun1() { startFun1(*countedItem(kFlower)); }
+void InventoryStrip::FlowerStartTween1() { startTween1(*countedItem(kFlower)); }
+void InventoryStrip::FlowerStartTween2() { startTween2(*countedItem(kFlower)); }
+void InventoryStrip::FtextFun() { textFun(*countedItem(kFlower)); }
+void InventoryStrip::EggStartFun1() { startFun1(*countedItem(kEgg)); }
+void InventoryStrip::EggStartTween1() { startTween1(*countedItem(kEgg)); }
+void InventoryStrip::EggStartTween2() { startTween2(*countedItem(kEgg)); }
+void InventoryStrip::EtextFun() { textFun(*countedItem(kEgg)); }
+void InventoryStrip::GrapesStartFun1() { startFun1(*countedItem(kGrapes)); }
+void InventoryStrip::GrapesStartTween1() { startTween1(*countedItem(kGrapes)); }
+void InventoryStrip::GrapesStartTween2() { startTween2(*countedItem(kGrapes)); }
+void InventoryStrip::GtextFun() { textFun(*countedItem(kGrapes)); }
+void InventoryStrip::CarrotStartFun1() { startFun1(*countedItem(kCarrot)); }
+void InventoryStrip::CarrotStartTween1() { startTween1(*countedItem(kCarrot)); }
+void InventoryStrip::CarrotStartTween2() { startTween2(*countedItem(kCarrot)); }
+void InventoryStrip::CtextFun() { textFun(*countedItem(kCarrot)); }
 void InventoryStrip::EggCountFun1() { countFun1(*countedItem(kEgg)); }
 void InventoryStrip::EggCountFun2() { countFun2(*countedItem(kEgg)); }
 void InventoryStrip::EggTakeFun() { countTakeFun(*countedItem(kEgg)); }

@@ -119,7 +119,40 @@ class InventoryStrip {
   void countFun2(const CountedItem& c);
   /// After a unit was placed: ends the drag, and takes the icon out when no unit is left.
   void countTakeFun(const CountedItem& c);
+  /// Shows the count on the icon's badge text; for every item but the flower also switches input on.
+  void textFun(const CountedItem& c);
+  /// The pulse of a further unit joining the strip: input off, `called` at (400, 250) grows to twice its
+  /// size in 0.5 s (startFun1), shrinks back in 0.3 s (startTween1), then leaves and the count shows
+  /// (startTween2).
+  void startFun1(const CountedItem& c);
+  void startTween1(const CountedItem& c);
+  void startTween2(const CountedItem& c);
+  /// Ends a running pulse at once, its count shown: a take flight is about to take `called` over.
+  void endPulse();
+  /// Shows all four counts from the state store (flower, egg, grapes, carrot); switches input on.
+  void ResumeTextFun();
+  /// `textFun` and `startFun1` of the counted item `id`; nothing for another item.
+  void countedTextFun(int id);
+  void countedStartFun1(int id);
+  /// Takes the flower icon out of the strip.
+  void FlowerAddTakeFun();
   /// The family of each counted item, called by name.
+  void FlowerStartFun1();
+  void FlowerStartTween1();
+  void FlowerStartTween2();
+  void FtextFun();
+  void EggStartFun1();
+  void EggStartTween1();
+  void EggStartTween2();
+  void EtextFun();
+  void GrapesStartFun1();
+  void GrapesStartTween1();
+  void GrapesStartTween2();
+  void GtextFun();
+  void CarrotStartFun1();
+  void CarrotStartTween1();
+  void CarrotStartTween2();
+  void CtextFun();
   void EggCountFun1();
   void EggCountFun2();
   void EggTakeFun();
@@ -183,6 +216,8 @@ class InventoryStrip {
 
   GameRoot& root_;
   TaskHandle flight_;       // the running stage of the take animation
+  TaskHandle pulse_;        // the running stage of a counted item's pulse
+  const CountedItem* pulsing_ = nullptr;  // the item whose pulse runs now
   bool unitCarried_ = false;  // the press took a unit of a counted item off its count
 };
 

@@ -140,6 +140,8 @@ void InventoryStrip::boolabcdstru() { abcdefgh = false; }
 
 void InventoryStrip::resetDragState() {
   root_.scheduler().cancel(flight_);
+  root_.scheduler().cancel(pulse_);
+  pulsing_ = nullptr;
   coomonboo = false;
   abcdefgh = false;
   anothermov = {};

@@ -49,8 +49,9 @@ void InventoryStrip::subtakeInv(int id) {
   Clip* called = calledClip();
   Scheduler& sched = root_.scheduler();
   // A take started while another one flies takes over `called`; the earlier flight stops where it is and
-  // its icon is laid out with this one's.
+  // its icon is laid out with this one's. A pulse still running ends at once, with its count shown.
   sched.cancel(flight_);
+  endPulse();
   if (!called) {
     funloop();
     return;

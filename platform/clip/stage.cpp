@@ -97,20 +97,21 @@ Clip* Stage::find(std::string_view path, std::string* why) const {
 
 // ---------------------------------------------------------------- pointer input
 
-Clip* Stage::hitIn(Clip& c, Point p) const {
+Clip* Stage::hitIn(Clip& c, Point p, const Affine& world, bool& opaque) const {
   // Returns the target for a hit inside `c`'s content: its deepest enabled clip, or `c` itself when the
   // opaque pixel belongs to a child whose input is off or to `c`'s own pictures. A disabled clip lets the
-  // hit fall to its parent, so a label over a button does not swallow the button's clicks.
+  // hit fall to its parent, so a label over a button does not swallow the button's clicks. `opaque` tells
+  // the caller whether any of `c`'s content lies under `p`, so no subtree is tested twice.
+  opaque = false;
   if (!c.visible()) return nullptr;
-  Affine world = c.worldTransform();
-  bool opaque = false;
   for (size_t i = c.numChildren(); i-- > 0;) {
     Clip* ch = c.childAt(i);
     if (!ch->visible()) continue;
+    const Affine chWorld = world * ch->localTransform();
     if (c.mouseChildren()) {
-      if (Clip* h = hitIn(*ch, p)) return h;
-    }
-    if (ch->opaqueAtWith(p, world * ch->localTransform())) {
+      if (Clip* h = hitIn(*ch, p, chWorld, opaque)) return h;
+      if (opaque) break;
+    } else if (ch->opaqueAtWith(p, chWorld)) {
       opaque = true;
       break;
     }
@@ -121,8 +122,10 @@ Clip* Stage::hitIn(Clip& c, Point p) const {
 }
 
 Clip* Stage::hitTest(Point p) const {
-  for (size_t i = top_->numChildren(); i-- > 0;)
-    if (Clip* h = hitIn(*top_->childAt(i), p)) return h;
+  for (size_t i = top_->numChildren(); i-- > 0;) {
+    bool opaque = false;
+    if (Clip* h = hitIn(*top_->childAt(i), p, top_->childAt(i)->worldTransform(), opaque)) return h;
+  }
   return nullptr;
 }
 

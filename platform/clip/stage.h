@@ -94,7 +94,8 @@ class Stage {
   bool inputBlocked(const Clip* target) const;
   void followDrag();
   void updateCursor();
-  Clip* hitIn(Clip& c, Point p) const;
+  /// `world`: c's transform to the view; `opaque` set when c's content lies under p.
+  Clip* hitIn(Clip& c, Point p, const Affine& world, bool& opaque) const;
 
   const AssetLibrary& assets_;
   Scheduler& scheduler_;

@@ -39,6 +39,8 @@ struct Affine {
   double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 
   static Affine fromParts(double x, double y, double sx, double sy, double rotationDeg) {
+    // Most clips are not rotated; hit tests build these for every clip under the pointer.
+    if (rotationDeg == 0) return {sx, 0, 0, sy, x, y};
     double r = rotationDeg * M_PI / 180.0;
     double cs = std::cos(r), sn = std::sin(r);
     return {cs * sx, sn * sx, -sn * sy, cs * sy, x, y};

@@ -91,6 +91,22 @@ class GameHarness {
     st.collect();
     return true;
   }
+  /// Presses the clip at `from`, moves in ten steps to the centre of the clip at `to` and releases there, as
+  /// the driver's `drag` does; false if either is absent or hidden.
+  bool drag(const std::string& from, const std::string& to) {
+    Stage& st = host_->stage();
+    Clip* a = st.find(from);
+    Clip* b = st.find(to);
+    if (!a || !a->shown() || !b || !b->shown()) return false;
+    Point p = a->bounds().center(), q = b->bounds().center();
+    st.pointerMove(p);
+    st.pointerDown(p);
+    constexpr int kSteps = 10;
+    for (int i = 1; i <= kSteps; ++i) st.pointerMove({p.x + (q.x - p.x) * i / kSteps, p.y + (q.y - p.y) * i / kSteps});
+    st.pointerUp(q);
+    st.collect();
+    return true;
+  }
   /// Advances the virtual clock.
   void wait(double ms) { host_->scheduler().advanceBy(Micros(ms * kMicrosPerMs)); }
   /// Whether the clip at `path` exists and is shown.
