@@ -300,9 +300,7 @@ TEST(AdPacing, AdFreeGameNeverCountsDownAndAsksForNoBanner) {
     store->set("adFree", true);
     ASSERT_TRUE(store->flush());
   }
-  ASSERT_EQ(h.run("wait " + std::to_string(GameHarness::kSplashMs) +
-                  "\ntap play_btn\ntap next_btns\nwait 425000\n"),
-            0)
+  ASSERT_EQ(h.run("wait " + std::to_string(GameHarness::kSplashMs) + "\ntap play_btn\ntap next_btns\nwait 425000\n"), 0)
       << h.output();
   EXPECT_TRUE(h.ads().adFree);
   EXPECT_FALSE(counting(h));
