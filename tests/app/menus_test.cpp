@@ -151,6 +151,11 @@ TEST(MenuDecor, DecorationsLetTapsThroughAndQuitEndsTheApp) {
   EXPECT_FALSE(h.host().quitRequested());
   ASSERT_TRUE(h.tap("ok_mc.okBtn"));
   EXPECT_TRUE(h.host().quitRequested());
+
+  // Through the driver: the run ends at the click, as the window would close, and the game is told.
+  GameHarness g;
+  ASSERT_EQ(g.run(onMenu() + "tap ok_mc.okBtn\nget Ads.once\n"), 0) << g.output();
+  EXPECT_TRUE(g.replies().empty()) << "no line is read after the quit button";
 }
 
 TEST(RatePrompt, DriverBringsItUpAndEachAnswerReachesItsHandler) {
