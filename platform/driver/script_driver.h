@@ -40,7 +40,8 @@ class ScriptDriver {
   void event(const nlohmann::json& e);
   /// Runs one script line (numbered from 1); false when the line was an error.
   bool runLine(const std::string& line, int number);
-  /// Runs every line of `in` until its end, `quit` or the program's own end. Returns the exit status: 0, or 1 after any error.
+  /// Runs every line of `in` until its end, `quit` or the program's own end. Returns the exit status: 0, or 1
+  /// after any error.
   int run(std::istream& in);
   bool quitRequested() const { return quit_; }
 
