@@ -8,7 +8,9 @@
 #include "app/pause_overlay.h"
 #include "inventory/pickups.h"
 #include "puzzles/collections.h"
+#include "puzzles/doors.h"
 #include "puzzles/lock_view.h"
+#include "puzzles/swap_board.h"
 #include "services/service_settings.h"
 #include "state/my_var.h"
 
@@ -44,6 +46,8 @@ void BramblegateGame::registerClasses(CodeClasses& code, Host& host) {
   registerPickupClasses(code);
   registerCollectionClasses(code);
   registerLockClasses(code);
+  registerDoorClasses(code);
+  registerBoardClasses(code);
 }
 
 void BramblegateGame::registerFields(FieldRegistry& state, FieldRegistry& root) {

@@ -177,11 +177,23 @@ const CloseUpLook kCloseUpLooks[] = {
      {{{M::on(V::magnet_hitted), 3, BoxShow::Keep, {{{"box.fork1", M::num(V::fork1Num)}}}},
        {M::on(V::driller1_hitted), 2}}},
      2},
+    {"CloseUp15",  // Symbol33_312: the book board's chest
+     {{{M::on(V::BookDone), 2, BoxShow::Keep, {{{"box.carrotseed", M::num(V::carrotseedNum)}}}}}},
+     1},
+    {"CloseUp33",  // Symbol64_385: the size board's chest
+     {{{M::on(V::SizeDone), 2, BoxShow::Keep, {{{"box.scissors", M::num(V::scissorsNum)}}}}}},
+     1},
     {"CloseUp28",  // Symbol49_337
      {{{{}, 0, BoxShow::Keep, {{{"apple1", M::num(V::apple1Num)}}}}}},
      1},
     {"CloseUp31",  // Symbol57_403
      {{{{}, 0, BoxShow::Keep, {{{"book1", M::num(V::book1Num)}}}}}},
+     1},
+    {"CloseUp23",  // Symbol63_307: door 3, the mailbox
+     {{{M::flag(V::OpenArr, 3), 2, BoxShow::Keep, {{{"box.magnet", M::num(V::magnetNum)}}}}}},
+     1},
+    {"CloseUp11",  // Symbol80_241: door 6, the cabinet
+     {{{M::flag(V::OpenArr, 6), 2, BoxShow::Keep, {{{"box.piece2", M::flag(V::PieceTakeArr, 2)}}}}}},
      1},
     {"CloseUp13",  // Symbol61_290
      {{{{},

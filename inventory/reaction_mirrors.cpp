@@ -1,6 +1,6 @@
 // Mirrors: pictures without input that copy a resting look from the state store, each time they show a
 // state. The scene pictures of the pegs of mv26, of the three beds of mv20..mv22 and of the kennel of mv7,
-// and the condition badges of the apple's and the bowl's inventory icons.
+// and the condition badges of the apple's, the bowl's, the book's and the icon box's inventory icons.
 #include <array>
 
 #include "inventory/reaction_clip.h"
@@ -66,6 +66,13 @@ constexpr int kAppleCut = 2, kBowlMilk = 2, kBowlWater = 3, kBowlWarmed = 4;
 
 int appleBadge() { return V::knife_hitted ? kAppleCut : 0; }
 
+// Badge state of the book and of the icon box once opened (doors 1 and 5).
+constexpr int kOpened = 2, kBookDoor = 1, kIconBoxDoor = 5;
+
+int bookBadge() { return isFlagSet(V::OpenArr, kBookDoor) ? kOpened : 0; }
+
+int iconBoxBadge() { return isFlagSet(V::OpenArr, kIconBoxDoor) ? kOpened : 0; }
+
 int bowlBadge() {
   if (V::thermometre_hitted) return kBowlWarmed;
   if (V::cup_hitted) return kBowlWater;
@@ -95,6 +102,14 @@ void registerMirrors(CodeClasses& code) {
   code.add(
       "Icon11",  // Symbol130_148
       [](const ClipClass& cls, Stage& stage) { return std::make_unique<BadgeMirror>(cls, stage, appleBadge); },
+      {"bb"});
+  code.add(
+      "Icon7",  // Symbol119_139
+      [](const ClipClass& cls, Stage& stage) { return std::make_unique<BadgeMirror>(cls, stage, bookBadge); },
+      {"bb"});
+  code.add(
+      "Icon33",  // Symbol252_197
+      [](const ClipClass& cls, Stage& stage) { return std::make_unique<BadgeMirror>(cls, stage, iconBoxBadge); },
       {"bb"});
   code.add(
       "Icon22",  // Symbol191_174

@@ -39,6 +39,8 @@ class LockView : public Clip {
   virtual void disarmInputs() = 0;
   /// Resets the counters of a visit to the input state.
   virtual void resetCounters() = 0;
+  /// The input state: counters reset, inputs armed, and for a lid lock the back button offered.
+  void inputState();
   /// The reward state: offers the reward, or hides it or moves on to the taken state once it is taken.
   virtual void rewardState();
 
@@ -51,7 +53,6 @@ class LockView : public Clip {
 
  private:
   void firstState();
-  void inputState();
   void offerSeedBoxes();
   void takeSeedBox(int k);
 

@@ -1,0 +1,24 @@
+#pragma once
+// Inside the doors: the registrations that registerDoorClasses (puzzles/doors.h) gathers, one for each file
+// of the doors, and the one helper they share.
+
+namespace bg {
+
+class Clip;
+class CodeClasses;
+
+/// Pointer input of the whole root view on or off, for the clip's tree; nothing outside the game.
+void setRootInput(const Clip& clip, bool on);
+
+/// The scene pictures and strip icons that copy a door's state (puzzles/door_mirrors.cpp).
+void registerDoorMirrors(CodeClasses& code);
+/// The passage door of mv24 and the exit door of mv37 (puzzles/keyed_doors.cpp).
+void registerKeyedDoors(CodeClasses& code);
+/// The bowl's lid in the examine panel (puzzles/bowl_lid.cpp).
+void registerBowlLid(CodeClasses& code);
+/// The leaf lock's view, the wheel lock design with the leaves over its key (puzzles/leaf_key.cpp).
+void registerLeafKey(CodeClasses& code);
+/// The farm lock of mv32, the sequence lock design behind a door and a slot (puzzles/farm_lock.cpp).
+void registerFarmLock(CodeClasses& code);
+
+}  // namespace bg
