@@ -39,6 +39,7 @@ Ads::Ads(const ClipClass& cls, Stage& stage, Host& host) : Clip(cls, stage), hos
   clock_.addSaveSlots(record_);
   inventory_.addSaveSlots(record_);
   pacing_.addSaveSlots(record_);
+  scenes_.addRestoreChecks(record_);
   addSaveSlots();
 
   // Activation, deactivation and keys are handled on every processor, not only on "ARM" ones: elsewhere

@@ -1,5 +1,8 @@
 #include "clock/play_clock.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include "app/game_root.h"
 #include "platform/system/sound.h"
 #include "services/ad_pacing.h"
@@ -16,12 +19,23 @@ constexpr const char* kEffectsSwitch = "mute_bg.bg_snd";
 constexpr const char* kClickSound = "Button";
 constexpr int kSecondsPerMinute = 60;
 constexpr size_t kClockDigits = 2;
+constexpr size_t kMaxMinuteDigits = 7;  // the clock's most minutes, kMaxSeconds / 60, has seven digits
 
 // `n` in decimal, with leading zeros up to two digits; longer numbers are kept whole.
 std::string twoDigits(int n) {
   std::string s = std::to_string(n);
   if (s.size() < kClockDigits) s.insert(0, kClockDigits - s.size(), '0');
   return s;
+}
+
+// Whether `min` and `sec` are texts a counted second can leave: at least two digits each, the minutes of
+// a count the clock reaches, the seconds below 60.
+bool isClockPair(const std::string& min, const std::string& sec) {
+  auto digits = [](const std::string& s) {
+    return s.size() >= kClockDigits && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(min) || !digits(sec) || sec.size() != kClockDigits || min.size() > kMaxMinuteDigits) return false;
+  return std::stoi(sec) < kSecondsPerMinute && std::stoll(min) <= PlayClock::kMaxSeconds / kSecondsPerMinute;
 }
 
 }  // namespace
@@ -39,7 +53,7 @@ bool PlayClock::clockCounts() {
 }
 
 void PlayClock::gametimer() {
-  if (!clockCounts()) return;
+  if (!clockCounts() || timerunss_ >= kMaxSeconds) return;
   ++timerunss_;
   min_ = twoDigits(timerunss_ / kSecondsPerMinute);
   sec_ = twoDigits(timerunss_ % kSecondsPerMinute);
@@ -110,12 +124,29 @@ void PlayClock::newGame() {
 }
 
 void PlayClock::addSaveSlots(SaveRecord& record) {
-  record.addSlot("timerunss", IntSlot{&timerunss_, 0});
+  record.addSlot("timerunss", IntSlot{&timerunss_, 0, kMaxSeconds});
   record.addSlot("min", ClockTextSlot{&min_});
   record.addSlot("sec", ClockTextSlot{&sec_});
-  record.addSlot("score", IntSlot{&score_, 0});
+  record.addSlot("score", IntSlot{&score_, 0, kMaxSeconds * kScorePerSecond});
   record.addSlot("gid", HandleSlot{});
   record.addSlot("subSoundObj", ReferenceSlot{});
+  record.addRestoreCheck([this](const SaveRecord::Report& report) {
+    if (score_ != timerunss_ * kScorePerSecond) {
+      score_ = timerunss_ * kScorePerSecond;
+      report("score", "is not " + std::to_string(kScorePerSecond) + " points a second; recomputed from the seconds");
+    }
+    // After a counted second the texts are those of the seconds. Before the first one of a game they still
+    // show what the last game left ("0" and "0" at start-up), so any pair the clock can write stands.
+    const bool ticked = timerunss_ > 0;
+    if (!ticked && ((min_ == "0" && sec_ == "0") || isClockPair(min_, sec_))) return;
+    const std::string min = ticked ? twoDigits(timerunss_ / kSecondsPerMinute) : "0";
+    const std::string sec = ticked ? twoDigits(timerunss_ % kSecondsPerMinute) : "0";
+    for (auto [key, text, want] : {std::tuple{"min", &min_, &min}, {"sec", &sec_, &sec}}) {
+      if (*text == *want) continue;
+      *text = *want;
+      report(key, "does not show the restored seconds; rewritten from them");
+    }
+  });
 }
 
 void PlayClock::registerFields(FieldRegistry& root) {

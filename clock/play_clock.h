@@ -1,5 +1,6 @@
 #pragma once
 // The play clock, the score, the pause and the click sound: a part of the root controller.
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ class PlayClock {
   static constexpr double kTickMs = 1000;
   /// Points added for every counted second.
   static constexpr int kScorePerSecond = 7;
+  /// The most seconds the clock counts (about nine years of play): there it holds, so that the score,
+  /// seven points a second, always fits an int. A restored record beyond it is refused.
+  static constexpr int kMaxSeconds = std::numeric_limits<int>::max() / kScorePerSecond;
   /// States of the effects switch `bg_snd`.
   static constexpr int kEffectsOnState = 1, kEffectsOffState = 2;
 
@@ -40,7 +44,8 @@ class PlayClock {
   void atStart();
   /// Play again: clock, score and the effects switch back to a new game's values.
   void newGame();
-  /// Hands the save record the slots of the clock's fields.
+  /// Hands the save record the slots of the clock's fields and the check that keeps them together: the score
+  /// is seven points for each restored second and the clock texts are those of the seconds.
   void addSaveSlots(SaveRecord& record);
 
   /// The root's children this part looks up: the clock text, the pause button and its overlay.

@@ -5,6 +5,7 @@
 #include "app/game_root.h"
 #include "clock/play_clock.h"
 #include "inventory/counted_items.h"
+#include "inventory/held_items.h"
 #include "platform/clip/code_classes.h"
 #include "platform/clip/stage.h"
 #include "state/instance_names.h"
@@ -46,6 +47,26 @@ void InventoryStrip::addSaveSlots(SaveRecord& record) {
   record.addSlot("dummymovieclip", ReferenceSlot{});
   record.addSlot("anothermov", ReferenceSlot{});
   record.addSlot("cleartimer", HandleSlot{});
+  record.addRestoreCheck([this](const SaveRecord::Report& report) { checkRestoredStrip(report); });
+}
+
+void InventoryStrip::checkRestoredStrip(const SaveRecord::Report& report) {
+  // The strip holds exactly the items the state store says are held: the restored order stays for those,
+  // an item the flags say is gone or not yet taken leaves, and one they say is held but the record lost
+  // (a rejected or partial order) joins at the end.
+  std::vector<int> held;
+  for (int id : array)
+    if (heldByStore(id)) held.push_back(id);
+  for (int id = 1; id <= item::kCount; ++id)
+    if (heldByStore(id) && std::ranges::find(held, id) == held.end()) held.push_back(id);
+  if (held.size() > static_cast<std::size_t>(kStripSlots)) {
+    array.clear();
+    report("array", "holds more items than the strip's " + std::to_string(kStripSlots) + " slots; left empty");
+    return;
+  }
+  if (held == array) return;
+  array = std::move(held);
+  report("array", "does not match the items taken and not used up; rebuilt from them");
 }
 
 void InventoryStrip::atStart() {

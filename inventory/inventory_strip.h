@@ -2,6 +2,7 @@
 // The inventory: a part of the root controller. The strip of held items (the order array and the icons on their slot
 // markers), the take animation that flies a picked-up item into it, the examine panel, the drag of an icon
 // and the release judged by the table of drop rules (inventory/drop_rules.h), and the counted items.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -195,12 +196,15 @@ class InventoryStrip {
   void newGame();
   /// Forgets any press, drag, guard or flight in progress (a new game starts).
   void resetDragState();
-  /// Hands the save record the slots of the strip's fields.
+  /// Hands the save record the slots of the strip's fields and the check of the restored order against the
+  /// items the state store says are held.
   void addSaveSlots(SaveRecord& record);
   /// Registers the strip's fields with the script driver.
   void registerFields(FieldRegistry& root);
 
  private:
+  /// The restore check of `array` (addSaveSlots).
+  void checkRestoredStrip(const std::function<void(const std::string&, const std::string&)>& report);
   /// A tool's return after a use, or its removal after its last.
   void toolReturn(const ReturningTool& tool);
   /// Puts a used tool back into the strip, unless it is there already.

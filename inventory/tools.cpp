@@ -10,11 +10,16 @@ namespace bg {
 
 namespace {
 
+using V = MyVar;
+
 const ReturningTool kReturningTools[] = {
-    {item::kHammer, &MyVar::HammerHitArr, &InventoryStrip::HammerTakeFun},
-    {item::kScissors, &MyVar::ScissorsHitArr, &InventoryStrip::ScissorsTakeFun},
-    {item::kKettle2, &MyVar::KettleHitArr, &InventoryStrip::KettleTakeFun},
-    {item::kFork, &MyVar::ForkHitArr, &InventoryStrip::ForkTakeFun},
+    {item::kHammer, &V::HammerHitArr, &InventoryStrip::HammerTakeFun,
+     {&V::hammer1_hitted, &V::hammer2_hitted, &V::hammer3_hitted, &V::hammer4_hitted, &V::hammer5_hitted}},
+    {item::kScissors, &V::ScissorsHitArr, &InventoryStrip::ScissorsTakeFun,
+     {&V::scissors1_hitted, &V::scissors2_hitted}},
+    {item::kKettle2, &V::KettleHitArr, &InventoryStrip::KettleTakeFun,
+     {&V::kettle1_hitted, &V::kettle2_hitted, &V::kettle3_hitted, &V::kettle4_hitted}},
+    {item::kFork, &V::ForkHitArr, &InventoryStrip::ForkTakeFun, {&V::fork1_hitted, &V::fork2_hitted, &V::fork3_hitted}},
 };
 
 }  // namespace

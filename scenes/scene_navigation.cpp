@@ -8,6 +8,7 @@
 #include "state/game_data.h"
 #include "state/instance_names.h"
 #include "state/my_var.h"
+#include "state/save_record.h"
 
 namespace bg {
 
@@ -86,6 +87,17 @@ void SceneNavigation::showZoomed(Clip& mv, int k) {
     stackPlace_[k] = container->childIndex(&mv);
     container->bringToFront(&mv);
   }
+}
+
+void SceneNavigation::addRestoreChecks(SaveRecord& record) {
+  record.addRestoreCheck([](const SaveRecord::Report& report) {
+    // Down leaves an open close-up for screen `cframe`: in a restored game that must be the restored scene,
+    // or Down would lead to the loader, the menu, the final page or another scene.
+    const bool inScene = sceneOf(MyVar::lastFrame) != nullptr;
+    if (!inScene || !MyVar::downPressed || MyVar::cframe == MyVar::lastFrame) return;
+    MyVar::cframe = MyVar::lastFrame;
+    report("cframe", "is not the scene of the open close-up; set to the restored screen");
+  });
 }
 
 void SceneNavigation::registerFields(FieldRegistry& root) {

@@ -11,6 +11,7 @@
 namespace bg {
 
 class GameRoot;
+class SaveRecord;
 
 class SceneNavigation {
  public:
@@ -48,6 +49,9 @@ class SceneNavigation {
   int currentScene();
   /// Registers the navigation's fields with the script driver.
   void registerFields(FieldRegistry& root);
+  /// Hands the save record the check of the restored position: an open close-up closes back to the scene it
+  /// was restored in.
+  void addRestoreChecks(SaveRecord& record);
   /// The root's children this part looks up: the arrows, each scene container, its close-ups and their
   /// inner views.
   static std::vector<std::string> neededChildren();

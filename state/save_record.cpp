@@ -153,6 +153,8 @@ struct Reader {
 
 void SaveRecord::addSlot(std::string key, SaveSlot slot) { slots_.push_back({std::move(key), slot}); }
 
+void SaveRecord::addRestoreCheck(RestoreCheck check) { checks_.push_back(std::move(check)); }
+
 std::vector<SaveEntry> SaveRecord::entries() {
   std::vector<SaveEntry> all = slots_;
   // The record's own mirrors. "arr" appears twice: the save writes `arr` and then `dummyarry` under it (the
@@ -188,6 +190,10 @@ void SaveRecord::loadFun() {
       log("save record: key '" + e.key + "' holds a bad value; the field keeps its default");
     }
   }
+  const Report report = [&log](const std::string& key, const std::string& what) {
+    if (log) log("save record: key '" + key + "' " + what);
+  };
+  for (const RestoreCheck& check : checks_) check(report);
 }
 
 void SaveRecord::loadbtn_fun(const PointerEvent&) {

@@ -2,6 +2,7 @@
 // The save record: a part of the root controller that writes the whole game to the local store "Bramblegate"
 // and reads it back on Continue. The state store's keys come from its field table; every other part hands the
 // record the slots of its own fields.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,13 @@ class SaveRecord {
 
   /// Binds record key `key` to a field of the part calling it; the key is written and restored with the rest.
   void addSlot(std::string key, SaveSlot slot);
+  /// Reports that a restore check changed key `key`, saying what it did.
+  using Report = std::function<void(const std::string& key, const std::string& what)>;
+  /// A check of keys that are valid one by one but must also agree with each other, run after every key of a
+  /// restore was read: it puts what cannot stand together right and reports each key it changed.
+  using RestoreCheck = std::function<void(const Report& report)>;
+  /// Adds a check of the calling part's restored fields; checks run in the order they were added.
+  void addRestoreCheck(RestoreCheck check);
   /// Every key of the record with its slot: the parts' keys in the order they were added, then the state
   /// store's.
   std::vector<SaveEntry> entries();
@@ -41,6 +49,7 @@ class SaveRecord {
  private:
   GameRoot& root_;
   std::vector<SaveEntry> slots_;  // the parts' keys
+  std::vector<RestoreCheck> checks_;
 
   // Fields that exist only to be mirrored into the record.
   std::vector<std::string> clueArr{""};                            // always one empty text

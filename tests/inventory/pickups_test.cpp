@@ -359,7 +359,8 @@ TEST(Pickups, AUseSavedBeforeItsReturnBringsTheToolBackOnceInTheContinuedGame) {
   GameHarness g;
   // The hammer struck the second peg and the game went to the background before the peg came to rest.
   ASSERT_EQ(g.run(GameHarness::newGame() + "set hammerNum 1\nset HammerHitArr [\"\", \"false\", \"true\", \"false\", "
-                                           "\"false\", \"false\"]\nset Ads.array [1]\ndeactivate\n"),
+                                           "\"false\", \"false\"]\nset TrowelTakeArr [\"\", \"true\", \"false\"]\n"
+                                           "set Ads.array [1]\ndeactivate\n"),
             0)
       << g.output();
   ASSERT_EQ(g.run(kSplash + "tap loadbtn\n"), 0) << g.output();

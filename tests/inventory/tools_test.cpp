@@ -222,7 +222,7 @@ TEST(Tools, ALensSavedWhileOutComesBackWhenTheGameContinuesUnlessTheAppleIsSolve
     SCOPED_TRACE(appleDone ? "apple solved" : "apple not solved");
     GameHarness g;
     std::string out = "set lensNum 1\nset lens_hitted true\nset AppleDone " +
-                      std::string(appleDone ? "true" : "false") + "\nset Ads.array [6]\ndeactivate\n";
+                      std::string(appleDone ? "true" : "false") + "\nset cupNum 1\nset Ads.array [6]\ndeactivate\n";
     ASSERT_EQ(g.run(GameHarness::newGame() + out), 0) << g.output();
     ASSERT_EQ(g.run(splash + "tap loadbtn\nwait 300\nget Ads.array\nget lens_hitted\n"), 0) << g.output();
     auto r = g.replies();

@@ -24,7 +24,8 @@ constexpr const char* kStoreName = "Bramblegate";
 
 // Root fields the record holds, with values a game could have and that differ from the defaults.
 const std::map<std::string, json> kRootValues = {
-    {"array", json::array({12, 3, 40})},
+    // The strip that the record's flags (every one set, each count at 1) say is held: the four counted items.
+    {"array", json::array({15, 28, 30, 31})},
     {"timerunss", 187},
     {"min", "03"},
     {"sec", "07"},
@@ -223,7 +224,15 @@ TEST_F(SaveRecordTest, DamagedOrMissingKeyKeepsOnlyThatFieldsDefault) {
       so().remove(d.key);
     }
     ads().record().loadFun();
-    for (const auto& [name, v] : stored) EXPECT_EQ(field(name), name == d.key ? defaults[name] : v) << name;
+    // Keys the rest of the record decides (the score and the clock texts from the seconds, `cframe` of an
+    // open close-up from the screen, the strip from the taken and used flags) come back as the rest of this
+    // whole record says. A damaged flag or count changes which items are held, so the strip is left to the
+    // damaged records test then.
+    const std::set<std::string> derived = {"score", "min", "sec", "cframe", "array"};
+    for (const auto& [name, v] : stored) {
+      if (name == "array" && d.key != "array") continue;
+      EXPECT_EQ(field(name), name == d.key && !derived.count(name) ? defaults[name] : v) << name;
+    }
   }
 }
 
@@ -276,7 +285,8 @@ TEST_F(SaveRecordTest, ContinueRestoresAndEntersTheSavedScreen) {
     ads().record().loadbtn_fun(PointerEvent{});
     EXPECT_EQ(ads().currentFrame(), screen);
     EXPECT_EQ(ads().clock().score(), kRootValues.at("score"));
-    EXPECT_EQ(ads().inventory().array, (std::vector<int>{12, 3, 40}));
+    // The exit key is taken and, with the exit door shut again, not used up: it joins the strip.
+    EXPECT_EQ(ads().inventory().array, (std::vector<int>{15, 28, 30, 31, 42}));
     EXPECT_EQ(root.get("subSoundClass"), "Button");
     EXPECT_TRUE(MyVar::monopen);
     if (screen == 10) {
