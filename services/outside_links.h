@@ -1,6 +1,7 @@
 #pragma once
 // The addresses the game opens outside the app. Each is built from the build settings (hosts, store
 // package prefix) and a fixed path and query, so nothing a player or a file supplies ever reaches a link.
+// The platform's link opener shows each in a new browser window or the store app (a window named "_blank").
 #include <array>
 #include <string>
 #include <string_view>
@@ -12,8 +13,6 @@ namespace bg {
 inline constexpr std::array<std::string_view, 5> kMoreGames = {"", "Siltmoor", "Pellwick", "Ondrash", "Vantrelle"};
 /// The number of games the more-games panel offers.
 inline constexpr int kMoreGamesCount = int(kMoreGames.size()) - 1;
-/// The window name every link opens under: a new browser window (or the store app).
-inline constexpr std::string_view kLinkWindow = "_blank";
 
 /// The maker's walkthrough page of this game.
 std::string walkthroughPageUrl();

@@ -124,11 +124,12 @@ TEST(LeafKey, ClosingTheCloseUpMidDragLeavesNoHandler) {
   st.pointerMove(p.onView(kAside[0]));
   p.wait(5 * kStateMs);
   ASSERT_TRUE(p.dragHooked());
+  const Point release = p.onView(kAside[0]);  // the view is gone once the close-up closes
   p.ads().scenes().Down_btnFun(PointerEvent{});  // the close button, reached mid-drag
   st.collect();
   EXPECT_FALSE(p.dragHooked());
   p.wait(5 * kStateMs);
-  st.pointerUp(p.onView(kAside[0]));
+  st.pointerUp(release);
   st.collect();
   EXPECT_EQ(p.at("Clip1.mv4")->currentFrame(), 1);
   EXPECT_FALSE(isFlagSet(V::KeyTakeArr, 2));
