@@ -60,11 +60,16 @@ class NetworkCheck final : public Clip {
       menus::wire(child("retry_btn"), PointerKind::Click, "retryFun", [this](const PointerEvent&) {
         if (currentFrame() != 1) return;  // a check is under way
         if (GameRoot* root = gameRoot(*this)) root->playSound("Button");
-        gotoAndPlay(2);
+        if (totalFrames() > 1) {
+          gotoAndPlay(2);
+        } else if (GameRoot* root = gameRoot(*this)) {
+          root->pacing().isConnectionOn();
+        }
       });
       if (GameRoot* root = gameRoot(*this)) root->pacing().isConnectionOn();
     });
-    addFrameScript(totalFrames(), [this] { gotoAndStop(1); });
+    // A one-state clip has no wheel to turn: its button checks again at once.
+    if (totalFrames() > 1) addFrameScript(totalFrames(), [this] { gotoAndStop(1); });
   }
 };
 
