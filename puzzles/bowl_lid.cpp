@@ -52,19 +52,10 @@ class BowlLid final : public Clip {
 
   /// Makes the lid clickable.
   void door1Fun() {
-    Clip* lid = child(kLid);
-    if (!lid) return;
-    lid->setButtonMode(true);
-    lid->on(PointerKind::Click, kHandler, [this](const PointerEvent&) { door1fun(); });
+    offerOnce(*this, kLid, kHandler, [this] { door1fun(); });
   }
   /// The lid's click: it lifts off onto the level marks.
-  void door1fun() {
-    if (Clip* lid = child(kLid)) {
-      lid->off(PointerKind::Click, kHandler);
-      lid->setButtonMode(false);
-    }
-    gotoAndStop("a8");
-  }
+  void door1fun() { gotoAndStop("a8"); }
 
  private:
   // A resting state: the badge shows what went in so far, then the view moves on when the next use was made.

@@ -2,6 +2,9 @@
 // Inside the doors: the registrations that registerDoorClasses (puzzles/doors.h) gathers, one for each file
 // of the doors, and the one helper they share.
 
+#include <functional>
+#include <string>
+
 namespace bg {
 
 class Clip;
@@ -9,6 +12,9 @@ class CodeClasses;
 
 /// Pointer input of the whole root view on or off, for the clip's tree; nothing outside the game.
 void setRootInput(const Clip& clip, bool on);
+/// Makes `owner`'s child `name` clickable; its click (the handler keyed `handler`) unhooks itself and
+/// makes the child unclickable, then runs `act`. A missing child is left alone.
+void offerOnce(Clip& owner, const char* name, const std::string& handler, std::function<void()> act);
 
 /// The scene pictures and strip icons that copy a door's state (puzzles/door_mirrors.cpp).
 void registerDoorMirrors(CodeClasses& code);

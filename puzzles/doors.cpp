@@ -79,7 +79,8 @@ const std::array<DoorDef, door::kCount> kDoors{{
      .viewClass = "PanelView33",
      .opener = "open5door",
      .behind = {.child = "icon1", .item = item::kIcon, .taken = M::num(V::icon1Num)},
-     .atOpen = iconBoxOpened},
+     .atOpen = iconBoxOpened,
+     .atTake = iconBoxEmptied},
     {.door = door::kCabinet,  // Symbol81_244, in mv11
      .viewClass = "View11",
      .opener = "open6door",
@@ -120,7 +121,7 @@ class DoorView final : public Clip {
     if (d_->atOpen) d_->atOpen(*this);
     if (!*d_->behind.child) return;
     std::function<void()> after;
-    if (d_->door == door::kIconBox) after = [this] { iconBoxEmptied(*this); };
+    if (d_->atTake) after = [this] { d_->atTake(*this); };
     offerPickup(*this, d_->behind, std::move(after));
   }
 
@@ -145,6 +146,21 @@ const DoorDef* doorDef(int k) {
   return &kDoors[size_t(k - 1)];
 }
 
+void offerOnce(Clip& owner, const char* name, const std::string& handler, std::function<void()> act) {
+  Clip* c = owner.child(name);
+  if (!c) return;
+  c->setButtonMode(true);
+  c->on(PointerKind::Click, handler, [v = owner.ref(), name, handler, act = std::move(act)](const PointerEvent&) {
+    Clip* o = v.get();
+    if (!o) return;
+    if (Clip* self = o->child(name)) {
+      self->off(PointerKind::Click, handler);
+      self->setButtonMode(false);
+    }
+    act();
+  });
+}
+
 void doorStep(Clip& view, int k) {
   const DoorDef* d = doorDef(k);
   if (!d) return;
@@ -153,22 +169,14 @@ void doorStep(Clip& view, int k) {
     view.gotoAndStop(d->openAt);
     return;
   }
-  Clip* opener = view.child(d->opener);
-  if (!opener) return;
-  const std::string handler = std::string(d->opener) + "fun";
-  opener->setButtonMode(true);
-  opener->on(PointerKind::Click, handler, [v = view.ref(), d, handler](const PointerEvent&) {
-    Clip* view = v.get();
-    if (!view) return;
+  offerOnce(view, d->opener, std::string(d->opener) + "fun", [v = view.ref(), d] {
+    Clip* opened = v.get();
+    if (!opened) return;
     setFlag(V::OpenArr, d->door);
-    if (Clip* o = view->child(d->opener)) {
-      o->off(PointerKind::Click, handler);
-      o->setButtonMode(false);
-    }
     if (d->animated)
-      view->gotoAndPlay(d->openFrom);
+      opened->gotoAndPlay(d->openFrom);
     else
-      view->gotoAndStop(d->openFrom);
+      opened->gotoAndStop(d->openFrom);
   });
 }
 

@@ -43,6 +43,7 @@ struct DoorDef {
   std::array<int, 2> blockAt{};     // states that switch input off (0: unused)
   std::array<int, 2> unblockAt{};   // states that switch it back on
   void (*atOpen)(Clip& view) = nullptr;  // what the open state also does (a clue, a mirror), or nullptr
+  void (*atTake)(Clip& view) = nullptr;  // what taking the item also does, before it flies, or nullptr
   bool ownView = true;  // false: the view is another puzzle's, which calls `doorStep` itself
 };
 

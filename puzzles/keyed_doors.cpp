@@ -49,18 +49,11 @@ class PassageDoor final : public Clip {
 
   /// Makes the doorway clickable.
   void door1Fun() {
-    Clip* doorway = child(kDoorway);
-    if (!doorway) return;
-    doorway->setButtonMode(true);
-    doorway->on(PointerKind::Click, kHandler, [this](const PointerEvent&) { door1fun(); });
+    offerOnce(*this, kDoorway, kHandler, [this] { door1fun(); });
   }
   /// The doorway's click: through to "f4".
   void door1fun() {
     if (GameRoot* root = gameRoot(*this)) root->playSound("Button");
-    if (Clip* doorway = child(kDoorway)) {
-      doorway->off(PointerKind::Click, kHandler);
-      doorway->setButtonMode(false);
-    }
     // The root view is the screen switcher: its labels are the screens.
     if (Clip* view = stage().root(); view && gameRoot(*this)) view->gotoAndStop(kBeyond);
   }

@@ -118,18 +118,17 @@ TEST(LeafKey, ALeafTouchingTheBasketIsParkedThereForTheVisit) {
 TEST(LeafKey, ClosingTheCloseUpMidDragLeavesNoHandler) {
   LeafPlay p;
   Stage& st = p.stage();
-  Point from = p.key()->bounds().center();
+  Point from = p.key()->bounds().center(), to = p.onView(kAside[0]);
   st.pointerMove(from);
   st.pointerDown(from);
-  st.pointerMove(p.onView(kAside[0]));
+  st.pointerMove(to);
   p.wait(5 * kStateMs);
   ASSERT_TRUE(p.dragHooked());
-  const Point release = p.onView(kAside[0]);  // the view is gone once the close-up closes
   p.ads().scenes().Down_btnFun(PointerEvent{});  // the close button, reached mid-drag
   st.collect();
   EXPECT_FALSE(p.dragHooked());
   p.wait(5 * kStateMs);
-  st.pointerUp(release);
+  st.pointerUp(to);  // the view is gone: the release reaches no leaf handler
   st.collect();
   EXPECT_EQ(p.at("Clip1.mv4")->currentFrame(), 1);
   EXPECT_FALSE(isFlagSet(V::KeyTakeArr, 2));
