@@ -79,13 +79,16 @@ SystemNetworkInfo::SystemNetworkInfo(LogFn log) : log_(std::move(log)) {
     return;
   }
   int stop = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (stop < 0) {
-    if (log_) log_(std::string("network notices off: no stop signal for the watcher (") + std::strerror(errno) + ")");
+  int ready = stop < 0 ? -1 : eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (ready < 0) {
+    if (log_) log_(std::string("network notices off: no signals for the watcher (") + std::strerror(errno) + ")");
+    if (stop >= 0) close(stop);
     close(fd);
     return;
   }
   fd_ = fd;
   stopFd_ = stop;
+  readyFd_ = ready;
   watcher_ = std::thread([this] { watch(); });
 }
 
@@ -97,6 +100,7 @@ SystemNetworkInfo::~SystemNetworkInfo() {
     watcher_.join();
   }
   if (stopFd_ >= 0) close(stopFd_);
+  if (readyFd_ >= 0) close(readyFd_);
   if (fd_ >= 0) close(fd_);
 }
 
@@ -128,6 +132,11 @@ void SystemNetworkInfo::poll() {
     why.swap(unreadable_);
   }
   if (!why.empty() && log_) log_("network interfaces unreadable (" + why + ")");
+  if (readyFd_ >= 0) {
+    uint64_t count = 0;
+    ssize_t ignored = read(readyFd_, &count, sizeof count);  // empties it; EAGAIN when nothing waits
+    (void)ignored;
+  }
   if (changed_.exchange(false)) notifyChange();
 }
 
@@ -168,6 +177,9 @@ void SystemNetworkInfo::watch() {
     if (!drain()) continue;
     refresh();
     changed_.store(true);
+    uint64_t one = 1;
+    ssize_t ignored = write(readyFd_, &one, sizeof one);  // only fails on overflow, when it is raised anyway
+    (void)ignored;
   }
 }
 

@@ -44,6 +44,9 @@ class SystemNetworkInfo final : public NetworkInfo {
 
   /// True when the netlink socket is open and change notices can arrive.
   bool watching() const { return fd_ >= 0; }
+  /// A descriptor that is readable while a change notice waits for `poll` (for a loop that sleeps until
+  /// something happens); -1 when not watching. `poll` empties it.
+  int fileDescriptor() const { return readyFd_; }
 
  private:
   /// Reads the system's list into the copy; a failure leaves its reason for the game thread to log.
@@ -55,7 +58,8 @@ class SystemNetworkInfo final : public NetworkInfo {
 
   LogFn log_;
   int fd_ = -1;
-  int stopFd_ = -1;  // eventfd that wakes the watcher to end it
+  int stopFd_ = -1;   // eventfd that wakes the watcher to end it
+  int readyFd_ = -1;  // eventfd the watcher raises when it has read a changed list
   mutable std::mutex mutex_;
   // The copy is refreshed from `interfaces` itself when no watcher runs, hence mutable.
   mutable std::vector<NetworkInterface> list_;  // guarded by mutex_

@@ -357,6 +357,7 @@ TEST(SystemNetwork, NetlinkSocketOpensAndPollsWithoutBlocking) {
   Recorder r;
   SystemNetworkInfo net(r.logFn());
   if (!net.watching()) GTEST_SKIP() << "netlink refused here: " << (r.logs.empty() ? "" : r.logs[0]);
+  EXPECT_GE(net.fileDescriptor(), 0);
   EXPECT_TRUE(r.logs.empty());
   EXPECT_TRUE(net.hasInformation());
   net.setChangeHandler([] {});
