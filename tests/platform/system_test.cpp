@@ -313,7 +313,8 @@ TEST(SimulatedNetwork, SwitchingGivesOneNoticePerChange) {
   net.setUp(true);
   net.setUp(true);
   EXPECT_EQ(notices, 2);
-  EXPECT_EQ(seen, (std::vector<std::vector<NetworkInterface>>{{}, up})) << "the handler sees the new list";
+  const std::vector<NetworkInterface> down = {{SimulatedNetworkInfo::kInterfaceName, false}};
+  EXPECT_EQ(seen, (std::vector<std::vector<NetworkInterface>>{down, up})) << "the handler sees the new list";
 
   net.setChangeHandler([&] {
     ++notices;
@@ -385,6 +386,7 @@ TEST(SystemNetwork, NetlinkSocketOpensAndPollsWithoutBlocking) {
   if (!net.watching()) GTEST_SKIP() << "netlink refused here: " << (r.logs.empty() ? "" : r.logs[0]);
   EXPECT_GE(net.fileDescriptor(), 0);
   EXPECT_TRUE(r.logs.empty());
+  EXPECT_TRUE(net.hasInformation());
   net.setChangeHandler([] {});
   net.poll();
   net.poll();
