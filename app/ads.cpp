@@ -70,6 +70,7 @@ void Ads::registerFields(FieldRegistry& root) {
   scenes_.registerFields(root);
   record_.registerFields(root);
   services_.registerFields(root);
+  hint_.registerFields(root);
 }
 
 void Ads::addSaveSlots() {
@@ -104,6 +105,7 @@ void Ads::setRunTimeDefaults() {
 }
 
 void Ads::screenLoader() {
+  pacing_.startNetworkWatch();
   stop();
   if (adFree) {
     if (Clip* b = child("blockAds")) b->setVisible(false);
@@ -143,7 +145,7 @@ void Ads::nxtpage(const PointerEvent&) {
   MyVar::monopen = true;
   startPlay();
   if (!adFree) {
-    // The advert pacing (initAds) starts here once it exists.
+    pacing_.initAds();
     services_.showSmartBanner();
   }
   gotoScreen("main");
@@ -183,10 +185,11 @@ void Ads::resetvaribl() {
 
 // ---------------------------------------------------------------- the once-only game set-up
 
-// The steps in their fixed order. Steps that belong to work still to come slot in where their comment
-// stands: the network check (1) and the walkthrough button (2).
+// The steps in their fixed order.
 const Ads::SetupStep Ads::kSetupSteps[] = {
-    [](Ads& a) { a.setupHideNotices(); },        // 1, 2: popUp, mute_bg and watch_vid hidden
+    [](Ads& a) { a.setupNetworkCheck(); },       // 1: popUp hidden, one network check
+    [](Ads& a) { a.setupHideNotices(); },        // 2: mute_bg and watch_vid hidden,
+    [](Ads& a) { a.wireWalkButton(); },          //    the walkthrough button wired
     [](Ads& a) { a.setupOnce(); },               // 3: once = true
     [](Ads& a) { a.clock_.startGameTimer(); },   // 4: the play clock
     [](Ads& a) { a.setupControls(); },           // 5: arrows, pause button and strip get the hand pointer and handlers
@@ -209,9 +212,21 @@ void Ads::coomonfunscalls() {
   }
 }
 
+void Ads::setupNetworkCheck() {
+  if (Clip* notice = child("popUp")) notice->setVisible(false);
+  pacing_.isConnectionOn();
+}
+
 void Ads::setupHideNotices() {
-  for (const char* name : {"popUp", "mute_bg", "watch_vid"})
+  for (const char* name : {"mute_bg", "watch_vid"})
     if (Clip* c = child(name)) c->setVisible(false);
+}
+
+void Ads::wireWalkButton() {
+  Clip* walk = child("walk_btn");
+  if (!walk) return;
+  walk->setButtonMode(true);
+  walk->on(PointerKind::Click, "walk_fun", [this](const PointerEvent& e) { hint_.walk_fun(e); });
 }
 
 void Ads::setupOnce() { once = true; }
@@ -255,11 +270,15 @@ void Ads::handleActivate() { host_->keepAwake().set(true); }
 
 void Ads::handleDeactivate() {
   host_->sound().stopAll();
-  // The advert countdown's freeze comes with the advert pacing.
+  pacing_.freezeCountdown();
   if (gametimeStart) timedeactive = true;
   if (once) record_.saveFun();
 }
 
-void Ads::onResume() { timedeactive = false; }
+void Ads::onResume() {
+  pacing_.resumeCountdown();
+  timedeactive = false;
+  pacing_.soundFun_new();
+}
 
 }  // namespace bg

@@ -17,6 +17,7 @@
 #include "scenes/scene_navigation.h"
 #include "services/ad_pacing.h"
 #include "services/service_layer.h"
+#include "services/walkthrough_hint.h"
 #include "state/game_data.h"
 #include "state/save_record.h"
 
@@ -78,12 +79,16 @@ class Ads final : public Clip, public GameRoot {
   SoundPlayer& sound() override { return host_->sound(); }
   Services& platformServices() override { return host_->services(); }
   const LogFn& log() const override { return host_->log(); }
+  NetworkInfo& network() override { return host_->network(); }
+  LinkOpener& links() override { return host_->links(); }
   PlayClock& clock() override { return clock_; }
   SceneNavigation& scenes() override { return scenes_; }
   SaveRecord& record() override { return record_; }
   ServiceLayer& serviceLayer() override { return services_; }
   AdPacing& pacing() override { return pacing_; }
   InventoryStrip& inventory() override { return inventory_; }
+  WalkthroughHint& hint() override { return hint_; }
+  void wireWalkButton() override;
 
   // --- operations of the shell
   /// Play on the menu.
@@ -109,6 +114,7 @@ class Ads final : public Clip, public GameRoot {
   static const SetupStep kSetupSteps[];
   static constexpr int kExitDoorFlag = 2;  // KeyHitArr element of the exit door
 
+  void setupNetworkCheck();
   void setupHideNotices();
   void setupOnce();
   void setupControls();
@@ -134,6 +140,7 @@ class Ads final : public Clip, public GameRoot {
   ServiceLayer services_{*this};
   AdPacing pacing_{*this};
   InventoryStrip inventory_{*this};
+  WalkthroughHint hint_{*this};
 };
 
 }  // namespace bg

@@ -22,6 +22,9 @@ class SaveRecord;
 class ServiceLayer;
 class AdPacing;
 class InventoryStrip;
+class WalkthroughHint;
+class NetworkInfo;
+class LinkOpener;
 
 class GameRoot {
  public:
@@ -88,6 +91,10 @@ class GameRoot {
   virtual SoundPlayer& sound() = 0;
   virtual Services& platformServices() = 0;
   virtual const LogFn& log() const = 0;
+  /// The network interfaces and their change notices.
+  virtual NetworkInfo& network() = 0;
+  /// Opens addresses outside the app.
+  virtual LinkOpener& links() = 0;
 
   // --- the root's parts
 
@@ -103,6 +110,10 @@ class GameRoot {
   virtual AdPacing& pacing() = 0;
   /// The inventory strip, the take animation, the examine panel and the drag (inventory/).
   virtual InventoryStrip& inventory() = 0;
+  /// The walkthrough hint and the video advert events (services/).
+  virtual WalkthroughHint& hint() = 0;
+  /// Gives the walkthrough button `walk_btn` the hand pointer and the hint's `walk_fun` on its click.
+  virtual void wireWalkButton() = 0;
 
  protected:
   ~GameRoot() = default;

@@ -240,8 +240,7 @@ void SceneNavigation::sceneScreen(int screen) {
   a.stop();
   if (screen == kFirstSceneScreen) {
     if (Clip* w = a.child("watch_vid")) w->setVisible(false);
-    // The walkthrough button's handler comes with the walkthrough work.
-    if (Clip* w = a.child("walk_btn")) w->setButtonMode(true);
+    root_.wireWalkButton();
     a.stage().setPointerVisible(true);
     MyVar::DragClip = false;
     root_.coomonfunscalls();

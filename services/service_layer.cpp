@@ -3,6 +3,7 @@
 #include <map>
 
 #include "app/game_root.h"
+#include "services/walkthrough_hint.h"
 
 namespace bg {
 
@@ -276,6 +277,10 @@ void ServiceLayer::disableInlineStoreView() {
 void ServiceLayer::AdColonyExample() {
   AdColony& video = adcolony();
   if (!video.supported()) return;
+  std::weak_ptr<bool> alive = alive_;
+  video.onAdEvent([this, alive](const VideoAdEvent& e) {
+    if (alive.lock()) root_.hint().handleInterstitialEvent(e);
+  });
   cur_app_id = android_app_id;
   cur_video_zone = android_video_zone;
   cur_video_zone_sec = android_video_zone_sec;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/game_root.h"
+#include "services/ad_pacing.h"
 #include "services/service_layer.h"
 #include "state/game_data.h"
 #include "state/my_var.h"
@@ -203,7 +204,7 @@ void SaveRecord::loadbtn_fun(const PointerEvent&) {
   loadFun();
   MyVar::monopen = true;
   root_.startPlay();
-  // The advert pacing timer `tInt` starts here, counting on from the restored timeCnt, once the pacing exists.
+  root_.pacing().restartTimer();  // counting on from the restored timeCnt, whatever the ad-free setting
   root_.view().gotoAndStop(MyVar::lastFrame);
 }
 

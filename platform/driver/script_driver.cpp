@@ -80,7 +80,8 @@ void ScriptDriver::reply(const json& j) { out_ << j.dump(-1, ' ', false, json::e
 int ScriptDriver::run(std::istream& in) {
   std::string line;
   int n = 0;
-  while (!quit_ && std::getline(in, line)) runLine(line, ++n);
+  auto ended = [this] { return quit_ || (host_.ended && host_.ended()); };
+  while (!ended() && std::getline(in, line)) runLine(line, ++n);
   out_.flush();
   return failed_ ? 1 : 0;
 }

@@ -22,6 +22,9 @@ struct DriverHost {
   std::function<void()> activate, deactivate;
   /// Ends the program as the player would; the driver stops reading after it.
   std::function<void()> quit;
+  /// Whether the program itself asked to end (for example the game's quit button); the driver then stops
+  /// reading, as the window would close.
+  std::function<bool()> ended;
   std::function<void(bool up)> network;
   /// `service WORDS...`: false with `error` set for words the services do not know.
   std::function<bool(const std::vector<std::string>&, std::string*)> service;
@@ -37,7 +40,8 @@ class ScriptDriver {
   void event(const nlohmann::json& e);
   /// Runs one script line (numbered from 1); false when the line was an error.
   bool runLine(const std::string& line, int number);
-  /// Runs every line of `in` until its end or `quit`. Returns the exit status: 0, or 1 after any error.
+  /// Runs every line of `in` until its end, `quit` or the program's own end. Returns the exit status: 0, or 1
+  /// after any error.
   int run(std::istream& in);
   bool quitRequested() const { return quit_; }
   /// Whether any line so far was an error.
