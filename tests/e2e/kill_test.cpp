@@ -3,9 +3,10 @@
 // kill, the record on disk is one whole save (every key, all from the same save), and a fresh start offers
 // Continue and restores exactly that save.
 //
-// Each save is told apart by `bgf` and `panelFrame` (saved, read by no rule), set to the save's number
-// before it, and by the clock: each save comes one counted second after the last, so `timerunss`, the
-// score and the clock texts move with the number. BG_KILLS sets the number of kills (scripts/kill-test.sh
+// Each save is told apart by `bgf`, `panelFrame` and `Ads.ksk` (saved, read by no rule), set to the save's
+// number before it, and by the clock: each save comes a second of play after the last, so `timerunss`, the
+// score and the clock texts move with the number (by one second a save at most: the advert countdown
+// holds the clock). BG_KILLS sets the number of kills (scripts/kill-test.sh
 // runs 1,000).
 #include <cmath>
 #include <cstdlib>
@@ -53,7 +54,8 @@ int kills() {
 
 // One save: tag it, count a second, save (deactivate) and come back.
 std::string saveBlock(int n) {
-  return "set bgf " + std::to_string(n) + "\nset panelFrame " + std::to_string(n) + "\nwait 1000\ndeactivate\nactivate";
+  const std::string k = std::to_string(n);
+  return "set bgf " + k + "\nset panelFrame " + k + "\nset Ads.ksk " + k + "\nwait 1000\ndeactivate\nactivate";
 }
 
 // The record as a copy of the data folder shows it, opened as the next start would open it.
@@ -70,7 +72,8 @@ struct Chain {
   std::set<std::string> keys;  // every key of a whole record
   int confirmed = -1;          // number of the last save known to have finished
   int lastSent = -1;           // number of the last save sent before the kill
-  int clockOffset = 0;         // timerunss minus the save number, the same for every save of the chain
+  int confirmedSecs = 0;       // timerunss of the last confirmed save
+  int restoredSecs = 0;        // timerunss of the record the last kill left
   std::mt19937 rng;
   std::string failure;
   int done = 0;
@@ -92,10 +95,12 @@ struct Chain {
     }
     const auto bgf = so->getInt("bgf");
     const auto panel = so->getNumber("panelFrame");
+    const auto ksk = so->getInt("ksk");
     const auto secs = so->getInt("timerunss");
     const auto score = so->getInt("score");
+    const auto min = so->getText("min");
     const auto sec = so->getText("sec");
-    if (!bgf || !panel || !secs || !score || !sec) return fail("a key of the record has the wrong type"), -1;
+    if (!bgf || !panel || !ksk || !secs || !score || !min || !sec) return fail("a key of the record has the wrong type"), -1;
     const int n = *bgf;
     if (n < confirmed || n > lastSent) {
       return fail("save " + std::to_string(n) + " on disk, not one of " + std::to_string(confirmed) + ".." +
@@ -103,12 +108,15 @@ struct Chain {
              -1;
     }
     // Keys from two saves would disagree here.
-    if (*panel != n || *secs != n + clockOffset || *score != kPointsPerSecond * *secs ||
-        *sec != twoDigits(*secs % 60)) {
+    if (*panel != n || *ksk != n || *secs < confirmedSecs || *secs > confirmedSecs + (n - confirmed) ||
+        *score != kPointsPerSecond * *secs || *min != twoDigits(*secs / 60) || *sec != twoDigits(*secs % 60)) {
       return fail("a record mixing saves: bgf " + std::to_string(n) + ", panelFrame " + std::to_string(*panel) +
-                  ", timerunss " + std::to_string(*secs) + ", score " + std::to_string(*score) + ", sec " + *sec),
+                  ", ksk " + std::to_string(*ksk) + ", timerunss " + std::to_string(*secs) + " (" +
+                  std::to_string(confirmedSecs) + " at save " + std::to_string(confirmed) + "), score " +
+                  std::to_string(*score) + ", clock " + *min + ":" + *sec),
              -1;
     }
+    restoredSecs = *secs;
     if (n < lastSent) ++beforeLastSave;
     return n;
   }
@@ -134,7 +142,8 @@ struct Chain {
       game.send("tap loadbtn\nwait 0");
       const std::optional<json> dump = game.ask("dump", &seen);
       if (!dump || !dump->contains("reply")) return fail("no answer after Continue");
-      if ((*dump)["state"]["bgf"] != restored || (*dump)["root"]["timerunss"] != restored + clockOffset) {
+      if ((*dump)["state"]["bgf"] != restored || (*dump)["root"]["ksk"] != restored ||
+          (*dump)["root"]["timerunss"] != restoredSecs) {
         return fail("Continue restored bgf " + (*dump)["state"]["bgf"].dump() + ", timerunss " +
                     (*dump)["root"]["timerunss"].dump() + " from save " + std::to_string(restored));
       }
@@ -146,7 +155,7 @@ struct Chain {
     if (!secs || !secs->contains("reply")) return fail("no answer after a save");
     for (const json& j : seen)
       if (j.is_object() && j.contains("error")) return fail("error line: " + j.dump());
-    if (confirmed < 0) clockOffset = (*secs)["value"].get<int>() - next;
+    confirmedSecs = (*secs)["value"].get<int>();
     confirmed = next;
     if (keys.empty()) {
       // The first confirmed save shows what a whole record holds.

@@ -241,17 +241,14 @@ class RandomPlayer {
     for (const std::string& l : lines) {
       script_.push_back(l);
       if (l.starts_with("wait ")) virtualMs_ += std::stod(l.substr(5));
-      if (!game_->send(l)) return fail("the program stopped reading: " + describeExit(game_->waitExit()));
+      if (!game_->send(l)) return ended({});
     }
     std::vector<json> seen;
     for (const char* ask : {"dump", "tree"}) {
       // Error lines of the step's own lines come before this reply.
       std::optional<json> reply = game_->send(ask) ? game_->readLine() : std::nullopt;
       for (; reply && !(reply->is_object() && reply->contains("reply")); reply = game_->readLine()) seen.push_back(*reply);
-      if (!reply) {
-        return fail(game_->hung() ? "the program answered nothing for a minute"
-                                  : "the program ended: " + describeExit(game_->waitExit()));
-      }
+      if (!reply) return ended(seen);
       (std::string(ask) == "dump" ? dump_ : tree_) = *reply;
     }
     for (const json& j : seen)
@@ -260,6 +257,17 @@ class RandomPlayer {
     flatten(tree_["tree"]["children"], "", tree_["tree"].value("visible", false), false, nodes_);
     flatten(tree_["overlay"], "", true, true, nodes_);
     check(quietMs);
+  }
+
+  // The program stopped answering. A player's way out (the menu's quit) ends it with status 0, and the
+  // player starts it again; anything else is a failure.
+  void ended(const std::vector<json>& seen) {
+    if (game_->hung()) return fail("the program answered nothing for a minute");
+    const int status = game_->waitExit();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return fail("the program ended: " + describeExit(status));
+    for (const json& j : seen)
+      if (j.is_object() && j.contains("error")) return fail("error line: " + j.dump());
+    startProcess();
   }
 
   // --- the invariants
