@@ -3,6 +3,7 @@
 // Starting the host (assets loaded) is not timed; the play is.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -20,17 +21,29 @@ using namespace bg;
 
 constexpr int kSplashMs = 5000 + 273 * 1000 / 30 + 100;
 
-std::string solutionScript() {
+std::string solutionPath() {
   std::ifstream in(BG_TESTS_DIR "/e2e/solution_path.txt");
   std::stringstream s;
-  s << "wait " << kSplashMs << "\n" << in.rdbuf();
+  s << in.rdbuf();
   return s.str();
 }
 
-void BM_SolutionPath(benchmark::State& state) {
-  const std::string script = solutionScript();
+// The splash, then the path `plays` times, the final page's "Play again" between plays.
+std::string solutionScript(int plays) {
+  std::string s = "wait " + std::to_string(kSplashMs) + "\n";
+  for (int i = 0; i < plays; ++i) s += (i ? "tap again_btn\n" : "") + solutionPath();
+  return s;
+}
+
+struct Play {
   double wallS = 0, virtualS = 0;
-  for (auto _ : state) {
+  bool won = false;
+};
+
+// One fresh ad-free host playing `script`; the host's start (assets loaded) is not timed.
+Play play(const std::string& script) {
+  Play r;
+  {
     char tmpl[] = "/tmp/bg-solution-bench-XXXXXX";
     std::string dir = mkdtemp(tmpl);
     {
@@ -51,15 +64,27 @@ void BM_SolutionPath(benchmark::State& state) {
     auto t0 = std::chrono::steady_clock::now();
     int status = host->runScript(*game, in, out);
     auto t1 = std::chrono::steady_clock::now();
-    double wall = std::chrono::duration<double>(t1 - t0).count();
-    state.SetIterationTime(wall);
-    wallS += wall;
-    virtualS += double(host->scheduler().now()) / 1e6;
-    if (status != 0 || game->ads()->currentLabel() != "finalpages") state.SkipWithError("the path did not end on the final page");
+    r.wallS = std::chrono::duration<double>(t1 - t0).count();
+    r.virtualS = double(host->scheduler().now()) / 1e6;
+    r.won = status == 0 && game->ads()->currentLabel() == "finalpages";
     host.reset();
     game.reset();
     MyVar::so.reset();
     std::filesystem::remove_all(dir);
+  }
+  return r;
+}
+
+// One play in a fresh process: every picture's hit mask is built on its first hit test.
+void BM_SolutionPath(benchmark::State& state) {
+  const std::string script = solutionScript(1);
+  double wallS = 0, virtualS = 0;
+  for (auto _ : state) {
+    Play p = play(script);
+    if (!p.won) state.SkipWithError("the path did not end on the final page");
+    state.SetIterationTime(p.wallS);
+    wallS += p.wallS;
+    virtualS += p.virtualS;
   }
   double n = double(state.iterations());
   state.counters["wall_ms"] = wallS / n * 1e3;
@@ -67,6 +92,25 @@ void BM_SolutionPath(benchmark::State& state) {
   state.counters["ratio"] = virtualS / wallS;
 }
 BENCHMARK(BM_SolutionPath)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A second play after "Play again" in the same process (the masks built by the first): the time of two
+// plays less the time of one.
+void BM_SolutionPathPlayedAgain(benchmark::State& state) {
+  const std::string once = solutionScript(1), twice = solutionScript(2);
+  double wallS = 0, virtualS = 0;
+  for (auto _ : state) {
+    Play a = play(once), b = play(twice);
+    if (!a.won || !b.won) state.SkipWithError("the path did not end on the final page");
+    state.SetIterationTime(std::max(1e-9, b.wallS - a.wallS));
+    wallS += b.wallS - a.wallS;
+    virtualS += b.virtualS - a.virtualS;
+  }
+  double n = double(state.iterations());
+  state.counters["wall_ms"] = wallS / n * 1e3;
+  state.counters["virtual_s"] = virtualS / n;
+  state.counters["ratio"] = virtualS / wallS;
+}
+BENCHMARK(BM_SolutionPathPlayedAgain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
