@@ -1,7 +1,7 @@
 // Cost of drawing and of overlap tests on the headless software renderer at 800x480:
 //  - one tick (clock advance and a drawn frame) of a view of 200 clips with pictures over a full-view
-//    backdrop, 20 of them always tweening (aim: at most 2 ms median), with the C++ allocations made by
-//    drawing (none once every picture is rasterised);
+//    backdrop, 20 of them always tweening, drawn as the window draws (only the damaged rectangles; aim:
+//    at most 0.5 ms median), with the C++ allocations made by drawing;
 //  - one pixel-exact overlap test of two 100x100 clips (aim: at most 20 microseconds), unrotated and
 //    turned, when they meet and when they miss (then every pixel of the shared box is looked at).
 #include <stdlib.h>
@@ -91,7 +91,9 @@ struct Scene {
   }
   Clip* add(const ClipClass* cls, double x, double y) {
     if (!cls) return nullptr;
-    auto c = stage->build(*cls, "c" + std::to_string(stage->root()->numChildren()));
+    std::string name = std::to_string(stage->root()->numChildren());
+    name.insert(name.begin(), 'c');  // not "c" + ...: that trips a false -Wrestrict of GCC 12
+    auto c = stage->build(*cls, name);
     c->setPos(x, y);
     return stage->root()->addChild(std::move(c));
   }
@@ -121,6 +123,8 @@ void BM_TickOf200Clips(benchmark::State& state) {
     if (c && c->clipClass().name == "block.svg") c->setScale(0.4);
     if (c && i % (kClips / kTweening) == 0) swing(*scene.scheduler, *c, x, true);
   }
+  // As the window draws: only what changed since the last frame.
+  renderer->setPartialRedraw(true);
   renderer->draw(*scene.stage);  // rasterise every picture once, as the first frame of a scene does
   Micros tick = 1000000 / scene.scheduler->rate();
   size_t drawAllocations = 0;

@@ -1,13 +1,16 @@
 // Cost of saving a game in progress as the app goes to the background: `saveFun` of a full record (every
-// flag set, a full inventory), with its disk sync. Aim: at most 10 ms median, as the platform may allow
-// little time after the notice. The figure is that of the file system under the temporary folder; set
+// flag set, a full inventory), with its disk sync (one). Aim: at most 2 ms median and 6 ms at the 90th
+// percentile (counters p50_ms, p90_ms), as the platform may allow little time after the notice. The figure is that of the file system under the temporary folder; set
 // TMPDIR to measure another.
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -69,7 +72,7 @@ void BM_SaveFullRecord(benchmark::State& state) {
   TempDir dir;
   bg::HostOptions opt;
   opt.headless = true;
-  opt.script = "-";
+  opt.script.push_back('-');  // standard input (a one-letter literal here trips a false -Wrestrict of GCC 12)
   opt.dataDir = dir.path();
   bg::BramblegateGame game;
   bg::Host host(opt, bg::HostSettings{});
@@ -81,9 +84,17 @@ void BM_SaveFullRecord(benchmark::State& state) {
   }
   bg::Ads& ads = *game.ads();
   fillLateGame(ads);
+  std::vector<double> ms;  // each save, for its spread: a sync's cost varies with the disk's other work
   for (auto _ : state) {
     ++ads.score;  // a new record each time, as a real save would write
+    const auto start = std::chrono::steady_clock::now();
     ads.saveFun();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  if (!ms.empty()) {
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
   }
   state.counters["keys"] = static_cast<double>(bg::MyVar::so->keyCount());
   state.counters["bytes"] = static_cast<double>(bg::MyVar::so->size());

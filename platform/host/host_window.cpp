@@ -1,19 +1,33 @@
 // The window's event loop: SDL events in, the clock advanced to real time, the view drawn when it changed.
+// Between turns the loop sleeps in SDL's event wait until the next timer, tween or clip tick is due, an
+// input event comes, the network changes or the sound device may close; nothing else wakes it.
 #include <SDL.h>
+#include <signal.h>
+#include <time.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <iostream>
+#include <limits>
+#include <memory>
 
 #include "platform/host/host.h"
+#include "platform/host/wake_watch.h"
 #include "platform/host/window.h"
 #include "platform/render/renderer.h"
+#include "platform/system/system_network.h"
 
 namespace bg {
 
 namespace {
 
 constexpr double kDefaultWindowScale = 1.5;  // a comfortable first window on a desktop screen
-constexpr Uint32 kNetworkPollMs = 500;       // longest wait without looking at the network socket
+constexpr double kUsableFraction = 0.9;      // of the display's usable bounds, leaving room for the frame
+constexpr Uint32 kNetworkPollMs = 500;       // longest wait when no thread watches the network socket
+// Repeating timers of a still scene (the play clock, the advert pacing) due within this of each other are
+// run at one wake-up.
+constexpr Micros kCoalesceMicros = 1000 * kMicrosPerMs;
 
 // SDL's mouse and touch events describe the same finger twice; the game takes the mouse ones only (touches
 // arrive as the primary pointer), and a mouse never makes touch events.
@@ -22,8 +36,48 @@ void takeOnePointerPath() {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
 }
 
+// A closed terminal (SIGHUP) ends the game the way SIGTERM and SIGINT do: SDL turns those into SDL_QUIT,
+// which leaves the loop through the save. SIGHUP is passed on as SIGTERM to SDL's handler (raising a
+// signal is safe inside a handler), unless someone chose to ignore it (nohup) or SDL handles no signals.
+// The old handler is put back when the window closes.
+void hangUpAsTerm(int) { raise(SIGTERM); }
+
+class HangUpAsQuit {
+ public:
+  HangUpAsQuit() {
+    struct sigaction term {}, hup {};
+    if (sigaction(SIGTERM, nullptr, &term) != 0 || sigaction(SIGHUP, nullptr, &old_) != 0) return;
+    if (old_.sa_handler != SIG_DFL || term.sa_handler == SIG_DFL || term.sa_handler == SIG_IGN) return;
+    hup.sa_handler = hangUpAsTerm;
+    sigemptyset(&hup.sa_mask);
+    installed_ = sigaction(SIGHUP, &hup, nullptr) == 0;
+  }
+  ~HangUpAsQuit() {
+    if (installed_) sigaction(SIGHUP, &old_, nullptr);
+  }
+  HangUpAsQuit(const HangUpAsQuit&) = delete;
+  HangUpAsQuit& operator=(const HangUpAsQuit&) = delete;
+
+ private:
+  struct sigaction old_ {};
+  bool installed_ = false;
+};
+
+// Seconds since the epoch, for start-up timings a measuring script compares with its own clock.
+double wallSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 }  // namespace
 
+SDL_Point firstWindowSize(double viewW, double viewH, double preferredScale, const SDL_Rect& usable, double fraction) {
+  double scale = preferredScale;
+  if (usable.w > 0 && usable.h > 0 && viewW > 0 && viewH > 0)
+    scale = std::min({scale, usable.w * fraction / viewW, usable.h * fraction / viewH});
+  return {std::max(1, int(std::floor(viewW * scale))), std::max(1, int(std::floor(viewH * scale)))};
+}
 
 namespace {
 
@@ -52,9 +106,18 @@ int Host::runWindow(Game& game) {
     return 2;
   }
   const StageSettings& view = assets_.settings();
-  int w = opt_.width ? opt_.width : int(view.width * kDefaultWindowScale);
-  int h = opt_.height ? opt_.height : int(view.height * kDefaultWindowScale);
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  const double launched = wallSeconds();
+  int w = opt_.width, h = opt_.height;
+  if (!w || !h) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
+    SDL_Point size = firstWindowSize(view.width, view.height, kDefaultWindowScale, usable, kUsableFraction);
+    w = size.x, h = size.y;
+  }
+  // The renderer is chosen first, so that the window is made once, with the flags it needs.
+  const RendererChoice choice = chooseRenderer();
+  if (choice.software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | choice.windowFlags;
   if (opt_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = std::make_unique<Window>();
   window_->game = &game;
@@ -65,7 +128,7 @@ int Host::runWindow(Game& game) {
     std::cerr << "bramblegate: cannot open a window: " << SDL_GetError() << '\n';
     return 2;
   }
-  renderer_ = Renderer::forWindow(window_->window, &error);
+  renderer_ = Renderer::forWindow(window_->window, choice, &error, log_);
   if (!renderer_) {
     std::cerr << "bramblegate: " << error << '\n';
     return 2;
@@ -98,19 +161,44 @@ int Host::runWindow(Game& game) {
     return Point{x * view.width / std::max(1, ww), y * view.height / std::max(1, wh)};
   };
 
+  HangUpAsQuit hangUp;
+  // The network socket is watched by a thread that wakes the loop; without one the loop looks now and then.
+  const Uint32 wakeEvent = SDL_RegisterEvents(1);
+  std::unique_ptr<WakeWatch> netWatch;
+  if (auto* net = dynamic_cast<SystemNetworkInfo*>(network_.get()); net && wakeEvent != Uint32(-1))
+    netWatch = std::make_unique<WakeWatch>(net->fileDescriptor(), wakeEvent);
+  const bool netWatched = netWatch && netWatch->running();
+
   stage_->buildRoot();
   game.registerFields(stateFields_, rootFields_);
   renderer_->draw(*stage_);
   stage_->clearDirty();
+  if (std::getenv("BG_TIMING"))
+    log_("first frame shown at " + std::to_string(wallSeconds()) + " (" +
+         std::to_string(std::lround((wallSeconds() - launched) * 1000)) + " ms after the window was asked for), " +
+         "drawn by " + renderer_->driverName());
 
   while (!quit_.requested()) {
     Micros now = realNow();
-    std::optional<Micros> due = scheduler_->nextDue();
-    Uint32 waitMs = kNetworkPollMs;
-    if (due) waitMs = Uint32(std::clamp<Micros>((*due - now + kMicrosPerMs - 1) / kMicrosPerMs, 0, kNetworkPollMs));
+    // The wait ends at the first of: the scheduler's next piece of work, the sound device's close, and
+    // (without a watch thread) the next look at the network.
+    std::optional<Micros> due = scheduler_->nextWake(kCoalesceMicros);
+    if (std::optional<uint64_t> soundDue = sound_->settleDueMs()) {
+      Micros at = now + (Micros(*soundDue) - Micros(SDL_GetTicks64())) * kMicrosPerMs;
+      due = due ? std::min(*due, at) : at;
+    }
+    if (!netWatched) {
+      Micros look = now + kNetworkPollMs * kMicrosPerMs;
+      due = due ? std::min(*due, look) : look;
+    }
+    int waitMs = -1;  // for ever
+    if (due)
+      waitMs = int(std::clamp<Micros>((*due - now + kMicrosPerMs - 1) / kMicrosPerMs, 0, std::numeric_limits<int>::max()));
     SDL_Event e;
-    bool got = waitMs == 0 ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, int(waitMs));
+    bool got = waitMs == 0 ? SDL_PollEvent(&e) : waitMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, waitMs);
+    bool netWoke = false;
     while (got) {
+      netWoke = netWoke || e.type == wakeEvent;
       switch (e.type) {
         case SDL_QUIT:
           quit_.request();
@@ -142,6 +230,7 @@ int Host::runWindow(Game& game) {
               break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_EXPOSED:
+              renderer_->invalidate();  // the window's pixels are gone: the next frame is drawn whole
               stage_->markDirty();
               break;
             default:
@@ -154,8 +243,19 @@ int Host::runWindow(Game& game) {
       got = SDL_PollEvent(&e);
     }
     network_->poll();
+    if (netWoke) netWatch->rearm();  // the socket was read: watch it again
     scheduler_->advanceTo(std::max(scheduler_->now(), realNow()));
     stage_->collect();
+    // A view changed by a timer alone (the clock's text) is drawn now rather than at the next clip tick,
+    // which would have nothing else to do and cost one more wake-up.
+    if (stage_->dirty()) {
+      stage_->clearDirty();
+      if (stage_->tickWanted())
+        stage_->markDirty();
+      else
+        renderer_->draw(*stage_);
+    }
+    sound_->settle(SDL_GetTicks64());
   }
   // Every way out passes through here: the game keeps what it must before the process ends.
   window_->deactivate();

@@ -6,6 +6,11 @@
 
 namespace bg {
 
+/// Size of the first window: the design view scaled by `preferredScale`, made smaller (in the view's
+/// proportions) until it fits `fraction` of the display's usable bounds `usable` (an empty `usable`: no
+/// limit). Never below one pixel a side.
+SDL_Point firstWindowSize(double viewW, double viewH, double preferredScale, const SDL_Rect& usable, double fraction);
+
 struct Host::Window {
   SDL_Window* window = nullptr;
   SDL_Cursor* arrow = nullptr;

@@ -46,13 +46,73 @@ Affine placed(const Affine& m, const Placement& p) {
 // ---------------------------------------------------------------- creation
 
 std::unique_ptr<Renderer> Renderer::forWindow(SDL_Window* window, std::string* error) {
-  SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (!r) {
-    if (error) *error = std::string("cannot create a renderer: ") + SDL_GetError();
+  return forWindow(window, chooseRenderer(), error);
+}
+
+namespace {
+
+// The GL_RENDERER string of the current GL context, or empty.
+std::string glRendererName() {
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* s = get ? get(kGlRenderer) : nullptr;
+  return s ? reinterpret_cast<const char*>(s) : "";
+}
+
+}  // namespace
+
+std::unique_ptr<Renderer> Renderer::forWindow(SDL_Window* window, const RendererChoice& choice, std::string* error,
+                                              const LogFn& log) {
+  auto say = [&](const std::string& line) {
+    if (log) log(line);
+  };
+  if (!choice.software) {
+    SDL_Renderer* r = SDL_CreateRenderer(window, choice.driver, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    std::string gl = r && choice.name.rfind("opengl", 0) == 0 ? glRendererName() : "";
+    if (r && (choice.named || !isSoftwareGl(gl))) {
+      say("renderer: " + choice.name + (gl.empty() ? "" : " on " + gl) + " (" + choice.why + ")");
+      auto out = std::unique_ptr<Renderer>(new Renderer(r, nullptr));
+      return out;
+    }
+    say("renderer: " + choice.name + (r ? " runs on the software rasteriser " + gl : std::string(" failed: ") + SDL_GetError()) +
+        "; drawing with the software renderer instead");
+    if (r) SDL_DestroyRenderer(r);
+  } else {
+    say("renderer: software (" + choice.why + ")");
+  }
+  // Keeps SDL from putting the window's surface through GL, which would load the GL stack after all.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  auto out = std::unique_ptr<Renderer>(new Renderer(nullptr, nullptr));
+  out->window_ = window;
+  if (!out->attachToWindowSurface()) {
+    if (error) *error = std::string("cannot draw on the window: ") + SDL_GetError();
     return nullptr;
   }
-  return std::unique_ptr<Renderer>(new Renderer(r, nullptr));
+  return out;
+}
+
+bool Renderer::attachToWindowSurface() {
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  if (!s) return false;
+  if (s == windowSurface_ && s->w == attachedW_ && s->h == attachedH_ && sdl_) return true;
+  // A new surface (the window changed size): textures belong to the old renderer and go with it.
+  dropCaches();
+  looks_.clear();
+  lastLooks_.clear();
+  if (sdl_) SDL_DestroyRenderer(sdl_);
+  sdl_ = SDL_CreateSoftwareRenderer(s);
+  windowSurface_ = s;
+  attachedW_ = s->w, attachedH_ = s->h;
+  fullNext_ = true;
+  if (sdl_) readLimits();
+  return sdl_ != nullptr;
+}
+
+std::string Renderer::driverName() const {
+  SDL_RendererInfo info;
+  if (sdl_ && SDL_GetRendererInfo(sdl_, &info) == 0) return info.name;
+  return {};
 }
 
 std::unique_ptr<Renderer> Renderer::headless(int width, int height, std::string* error) {
@@ -70,6 +130,11 @@ std::unique_ptr<Renderer> Renderer::headless(int width, int height, std::string*
 
 Renderer::Renderer(SDL_Renderer* r, SurfacePtr surface) : sdl_(r), surface_(std::move(surface)) {
   ttf_ = TTF_Init() == 0;
+  if (sdl_) readLimits();
+}
+
+void Renderer::readLimits() {
+  maxTexture_ = kMaxPictureSide;
   SDL_RendererInfo info;
   // 0 means no limit (the software renderer).
   if (SDL_GetRendererInfo(sdl_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0)
@@ -78,7 +143,7 @@ Renderer::Renderer(SDL_Renderer* r, SurfacePtr surface) : sdl_(r), surface_(std:
 
 Renderer::~Renderer() {
   dropCaches();
-  SDL_DestroyRenderer(sdl_);
+  if (sdl_) SDL_DestroyRenderer(sdl_);
   if (ttf_) TTF_Quit();
 }
 
@@ -114,9 +179,22 @@ void Renderer::draw(Stage& stage) {
   present();
 }
 
-void Renderer::present() { SDL_RenderPresent(sdl_); }
+void Renderer::present() {
+  if (!window_) {
+    SDL_RenderPresent(sdl_);
+    return;
+  }
+  if (presentWhole_)
+    SDL_UpdateWindowSurface(window_);
+  else if (!damage_.empty())
+    SDL_UpdateWindowSurfaceRects(window_, damage_.rects().data(), int(damage_.rects().size()));
+}
 
 void Renderer::render(Stage& stage) {
+  if (window_ && !attachToWindowSurface()) {
+    report(std::string("cannot draw on the window: ") + SDL_GetError());
+    return;
+  }
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(sdl_, &w, &h) != 0 || w <= 0 || h <= 0) return;
   double sx = stage.width() > 0 ? w / stage.width() : 1;
@@ -129,7 +207,9 @@ void Renderer::render(Stage& stage) {
   ++frame_;
 
   if (!(partial_ && renderPartial(stage))) {
-    cull_ = {};
+    cull_ = nullptr;
+    damage_.clear();
+    presentWhole_ = true;
     lastArea_ = double(w) * h;
     SDL_SetRenderDrawColor(sdl_, uint8_t(clear_ >> 16), uint8_t(clear_ >> 8), uint8_t(clear_),
                            SDL_ALPHA_OPAQUE);
@@ -144,7 +224,7 @@ void Renderer::render(Stage& stage) {
     return true;
   });
   // The software renderer queues its work; the surface holds the frame only once it is flushed.
-  if (surface_) SDL_RenderFlush(sdl_);
+  if (retained()) SDL_RenderFlush(sdl_);
   stage.clearDirty();
 }
 
@@ -207,27 +287,34 @@ void Renderer::collectLooks(const Clip& c, const Affine& parent, double parentAl
     Rect a = m.mapRect(c.localBounds());
     look.area = look.area.united({a.x - bx, a.y - by, a.w + 2 * bx, a.h + 2 * by});
   }
-  looks_[&c] = look;
+  looks_.emplace_back(&c, look);
   for (size_t i = 0; i < c.numChildren(); ++i) collectLooks(*c.childAt(i), m, alpha, i);
 }
 
-Rect Renderer::damage() {
-  Rect d;
-  for (const auto& [clip, look] : looks_) {
-    auto old = lastLooks_.find(clip);
-    if (old == lastLooks_.end()) {
-      d = d.united(look.area);
-    } else if (old->second.signature != look.signature) {
-      d = d.united(look.area).united(old->second.area);
+void Renderer::collectDamage() {
+  // Both lists are in address order: one walk pairs each clip with its look of the last frame.
+  const SDL_Rect bounds{0, 0, outW_, outH_};
+  auto now = looks_.begin(), was = lastLooks_.begin();
+  while (now != looks_.end() || was != lastLooks_.end()) {
+    const std::less<const Clip*> before;
+    if (was == lastLooks_.end() || (now != looks_.end() && before(now->first, was->first))) {
+      damage_.add(now->second.area, bounds);  // new this frame
+      ++now;
+    } else if (now == looks_.end() || before(was->first, now->first)) {
+      damage_.add(was->second.area, bounds);  // gone since the last frame
+      ++was;
+    } else {
+      if (now->second.signature != was->second.signature) {
+        damage_.add(now->second.area, bounds);
+        damage_.add(was->second.area, bounds);
+      }
+      ++now, ++was;
     }
   }
-  for (const auto& [clip, look] : lastLooks_)
-    if (!looks_.count(clip)) d = d.united(look.area);
-  return d;
 }
 
 bool Renderer::renderPartial(Stage& stage) {
-  if (!frameTex_) {
+  if (!retained() && !frameTex_) {
     frameTex_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
     if (!frameTex_) {
       partial_ = false;  // this renderer cannot keep a frame: every frame is drawn whole
@@ -237,27 +324,32 @@ bool Renderer::renderPartial(Stage& stage) {
   }
   looks_.clear();
   collectLooks(stage.top(), Affine{sx_, 0, 0, sy_, 0, 0}, 1, 0);
-  Rect d = fullNext_ ? Rect{0, 0, double(outW_), double(outH_)} : damage();
+  std::sort(looks_.begin(), looks_.end(), [](const auto& a, const auto& b) { return std::less<const Clip*>()(a.first, b.first); });
+  damage_.clear();
+  if (fullNext_)
+    damage_.add({0, 0, double(outW_), double(outH_)}, {0, 0, outW_, outH_});
+  else
+    collectDamage();
   std::swap(looks_, lastLooks_);
-  d = d.intersection({0, 0, double(outW_), double(outH_)});
-  SDL_SetRenderTarget(sdl_, frameTex_);
-  if (!d.empty()) {
-    SDL_Rect r{int(std::floor(d.x)), int(std::floor(d.y)), 0, 0};
-    r.w = int(std::ceil(d.x + d.w)) - r.x;
-    r.h = int(std::ceil(d.y + d.h)) - r.y;
-    cull_ = {double(r.x), double(r.y), double(r.w), double(r.h)};
-    SDL_RenderSetClipRect(sdl_, &r);
+  if (frameTex_) SDL_SetRenderTarget(sdl_, frameTex_);
+  if (!damage_.empty()) {
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, uint8_t(clear_ >> 16), uint8_t(clear_ >> 8), uint8_t(clear_), SDL_ALPHA_OPAQUE);
-    SDL_RenderFillRect(sdl_, &r);
+    SDL_RenderFillRects(sdl_, damage_.rects().data(), int(damage_.rects().size()));
+    // One walk of the tree: each picture is drawn once into every damaged rectangle it meets, clipped to it.
+    cull_ = &damage_.rects();
     drawClip(stage.top(), Affine{sx_, 0, 0, sy_, 0, 0}, 1);
+    cull_ = nullptr;
     SDL_RenderSetClipRect(sdl_, nullptr);
-    cull_ = {};
   }
-  lastArea_ = d.empty() ? 0 : d.w * d.h;
+  lastArea_ = damage_.area();
+  presentWhole_ = fullNext_;
   fullNext_ = false;
-  SDL_SetRenderTarget(sdl_, nullptr);
-  SDL_RenderCopy(sdl_, frameTex_, nullptr, nullptr);
+  if (frameTex_) {
+    SDL_SetRenderTarget(sdl_, nullptr);
+    SDL_RenderCopy(sdl_, frameTex_, nullptr, nullptr);
+    presentWhole_ = true;
+  }
   return true;
 }
 
@@ -326,7 +418,6 @@ void Renderer::drawQuad(const Tex& t, const Affine& m, const Rect& clip, SDL_Col
   for (const Point& q : p)
     l = std::min(l, q.x), rt = std::max(rt, q.x), tp = std::min(tp, q.y), bt = std::max(bt, q.y);
   if (rt <= 0 || bt <= 0 || l >= outW_ || tp >= outH_) return;
-  if (!cull_.empty() && !cull_.intersects({l, tp, rt - l, bt - tp})) return;  // outside a partial redraw
   // The renderers rasterise in fixed point: coordinates this far out (or not numbers) are not drawn.
   if (!(std::max(-l, rt) < kMaxCoord && std::max(-tp, bt) < kMaxCoord)) return;
   float u0 = float((r.x - t.local.x) / t.local.w), u1 = float((r.x + r.w - t.local.x) / t.local.w);
@@ -337,7 +428,16 @@ void Renderer::drawQuad(const Tex& t, const Affine& m, const Rect& clip, SDL_Col
   static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
   SDL_BlendMode mode = t.opaque && color.a == kMaxByte ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
   if (mode != t.mode) SDL_SetTextureBlendMode(t.tex, mode), t.mode = mode;
-  SDL_RenderGeometry(sdl_, t.tex, v, 4, kQuad, 6);
+  if (!cull_) {
+    SDL_RenderGeometry(sdl_, t.tex, v, 4, kQuad, 6);
+    return;
+  }
+  const Rect box{l, tp, rt - l, bt - tp};
+  for (const SDL_Rect& c : *cull_) {
+    if (!box.intersects({double(c.x), double(c.y), double(c.w), double(c.h)})) continue;
+    SDL_RenderSetClipRect(sdl_, &c);
+    SDL_RenderGeometry(sdl_, t.tex, v, 4, kQuad, 6);
+  }
 }
 
 // ---------------------------------------------------------------- textures

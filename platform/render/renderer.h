@@ -17,7 +17,9 @@
 
 #include "platform/core/geometry.h"
 #include "platform/core/log.h"
+#include "platform/render/damage.h"
 #include "platform/render/raster.h"
+#include "platform/render/renderer_choice.h"
 
 namespace bg {
 
@@ -30,8 +32,13 @@ struct TextDef;
 /// Owns an SDL renderer and the textures made for it; draws whole frames of a stage.
 class Renderer {
  public:
-  /// A renderer for `window` (accelerated when the system has one, software otherwise); nullptr and
-  /// `error` on failure.
+  /// A renderer for `window` as `choice` says (the window was made with its flags). The software renderer
+  /// draws onto the window's own surface and shows only the rectangles a frame changed; an accelerated one
+  /// that turns out to run on a software rasteriser, or fails, gives way to it. `log` hears which one runs.
+  /// Nullptr and `error` on failure.
+  static std::unique_ptr<Renderer> forWindow(SDL_Window* window, const RendererChoice& choice, std::string* error,
+                                             const LogFn& log = {});
+  /// The same with the choice made from the environment (chooseRenderer()).
   static std::unique_ptr<Renderer> forWindow(SDL_Window* window, std::string* error);
   /// A software renderer drawing onto a surface of its own, `width` x `height` pixels.
   static std::unique_ptr<Renderer> headless(int width, int height, std::string* error);
@@ -43,8 +50,12 @@ class Renderer {
   void draw(Stage& stage);
   /// Draws one frame without presenting it, so that its pixels can be read back first.
   void render(Stage& stage);
-  /// Shows what was rendered.
+  /// Shows what was rendered: on a window's surface, only the rectangles the frame redrew.
   void present();
+  /// The next frame is drawn and shown whole (the window was uncovered or its pixels are lost).
+  void invalidate() { fullNext_ = true; }
+  /// Name of the SDL render driver in use ("software", "opengl", ...).
+  std::string driverName() const;
   /// Writes the output's pixels to a PNG file; false with `error` on failure. A window's pixels are only
   /// defined between render() and present().
   bool screenshot(const std::string& path, std::string* error = nullptr);
@@ -62,6 +73,8 @@ class Renderer {
   void setPartialRedraw(bool on) { partial_ = on; }
   /// Output pixels redrawn by the last frame (the whole output for a full frame).
   double lastRedrawnArea() const { return lastArea_; }
+  /// Rectangles the last partial frame redrew (empty after a whole frame or an unchanged one).
+  const std::vector<SDL_Rect>& lastRedrawnRects() const { return damage_.rects(); }
 
  private:
   // A texture with the local rectangle (in its owner's design units) its full extent covers.
@@ -125,7 +138,12 @@ class Renderer {
     Rect area;             // output pixels its own pictures and text cover
   };
   void collectLooks(const Clip& c, const Affine& parent, double parentAlpha, size_t place);
-  Rect damage();
+  void collectDamage();
+  bool attachToWindowSurface();
+  void readLimits();
+  // The output keeps its pixels from one frame to the next (a surface of our own or the window's), so a
+  // partial frame is drawn on it directly instead of into a kept frame texture.
+  bool retained() const { return surface_ || window_; }
   bool renderPartial(Stage& stage);
   void drawQuad(const Tex& t, const Affine& m, const Rect& clip, SDL_Color color);
 
@@ -141,6 +159,9 @@ class Renderer {
 
   SDL_Renderer* sdl_ = nullptr;
   SurfacePtr surface_;                // headless output
+  SDL_Window* window_ = nullptr;      // software window: the window whose surface is drawn on
+  SDL_Surface* windowSurface_ = nullptr;  // that surface, owned by SDL, as last attached
+  int attachedW_ = 0, attachedH_ = 0;     // its size then
   int maxTexture_ = kMaxPictureSide;  // longest texture side the renderer takes
   const Stage* stage_ = nullptr;      // stage being drawn (for asset paths)
   uint32_t clear_ = 0x000000;
@@ -152,8 +173,12 @@ class Renderer {
   double lastArea_ = 0;
   SDL_Texture* frameTex_ = nullptr;  // the kept frame of a partial redraw
   bool fullNext_ = true;             // the kept frame is stale (first frame, new size)
-  Rect cull_;                        // output area being redrawn; empty for all
-  std::unordered_map<const Clip*, Look> looks_, lastLooks_;
+  Damage damage_;                    // what the last partial frame redrew
+  bool presentWhole_ = true;         // the last frame is shown whole, not by its damaged rectangles
+  const std::vector<SDL_Rect>* cull_ = nullptr;  // the only output areas drawn now; nullptr for all
+  // What each clip drew, this frame and the last, in clip address order; vectors, so that a frame in the
+  // steady state allocates nothing.
+  std::vector<std::pair<const Clip*, Look>> looks_, lastLooks_;
   std::unordered_map<const Picture*, PictureEntry> pictures_;
   std::unordered_map<TextKey, TextEntry, TextHash, TextEq> texts_;
   std::map<std::tuple<std::string, int, bool>, TTF_Font*> fonts_;

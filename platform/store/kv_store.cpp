@@ -1,11 +1,16 @@
 #include "platform/store/kv_store.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "platform/store/store_codec.h"
@@ -16,6 +21,9 @@ namespace {
 
 // How long a write waits for another connection to the same file before it fails.
 constexpr int kBusyTimeoutMs = 200;
+// An open that found the file busy is tried this many times, this far apart (a second in all).
+constexpr int kOpenTries = 200;
+constexpr int kOpenRetryMs = 5;
 // Lowest byte of a SQLite result code: the primary code.
 constexpr int kPrimaryCodeMask = 0xFF;
 constexpr unsigned char kFirstPrintable = 0x20;
@@ -23,22 +31,24 @@ constexpr unsigned char kDelete = 0x7F;
 // First bytes of every SQLite database file.
 constexpr std::string_view kSqliteHeader("SQLite format 3\0", 16);
 
-// Rollback journal, deleted at commit. Each commit first copies the pages it will change into
-// NAME.store-journal and syncs it, then writes and syncs the database, then deletes the journal: a process
-// killed at any point leaves either the journal (the next open copies the old pages back: the old record,
-// whole) or none (the new record, whole), and with synchronous=FULL the same holds for a power cut. WAL
-// would keep records whole too, but needs a shared-memory file beside the database and leaves the newest
-// record in a second file after a crash; here a closed store is one self-contained file, which is what
-// gets moved aside when it is damaged.
-constexpr const char* kSetupSql = "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;";
+// Write-ahead log. A commit appends the changed pages to NAME.store-wal and syncs that one file, once (twice
+// when the log starts afresh: its header is synced first); the pages reach the database file only at a
+// checkpoint. A process killed at any point leaves the log with whole commits and at most one torn tail,
+// which the next open drops: the old record, whole, or the new one, whole. With synchronous=FULL the same
+// holds for a power cut. (A rollback journal syncs four times a commit and deletes a file.)
+// Checkpoints run at quiet moments, not inside a save: when the store opens (folding in what the last run
+// left) and when it closes (SQLite then removes the log, so a closed store is one self-contained file,
+// which is what gets moved aside when it is damaged). Only a log grown past 4000 pages in one run (thousands
+// of saves) is checkpointed after the save that passed it, once that record is already on disk, so the log
+// stays bounded.
+constexpr const char* kSetupSql = "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=4000;";
 
-// Marks a new file as ours and creates its one table, in one transaction.
+// Marks a new file as ours and creates its one table. Runs inside the write transaction that found the file
+// still empty, so a second process opening the same new file either waits for it or sees the table made.
 std::string createSql() {
-  return "BEGIN IMMEDIATE;"
-         "PRAGMA application_id=" + std::to_string(kStoreApplicationId) + ";"
+  return "PRAGMA application_id=" + std::to_string(kStoreApplicationId) + ";"
          "PRAGMA user_version=" + std::to_string(kStoreSchemaVersion) + ";"
-         "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value BLOB NOT NULL) WITHOUT ROWID;"
-         "COMMIT;";
+         "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value BLOB NOT NULL) WITHOUT ROWID;";
 }
 
 // A store name as it can appear in one log line: control bytes, quotes and backslashes as \xHH.
@@ -83,11 +93,12 @@ struct Connection {
 };
 
 // How reading a store file ended.
-enum class Opened { Ready, Damaged, NotOurs, Failed };
+enum class Opened { Ready, Damaged, NotOurs, NotAFile, Failed };
 
 struct OpenResult {
   Opened outcome = Opened::Failed;
   std::string reason;
+  bool busy = false;  // another connection held the file at a moment SQLite does not wait for
 };
 
 // Runs a statement that yields one integer.
@@ -106,7 +117,8 @@ int queryInt(sqlite3* conn, const char* sql, int64_t& out) {
 }
 
 OpenResult failure(int rc, sqlite3* conn) {
-  return {isDamage(rc) ? Opened::Damaged : Opened::Failed, conn ? sqlite3_errmsg(conn) : sqlite3_errstr(rc)};
+  return {isDamage(rc) ? Opened::Damaged : Opened::Failed, conn ? sqlite3_errmsg(conn) : sqlite3_errstr(rc),
+          (rc & kPrimaryCodeMask) == SQLITE_BUSY};
 }
 
 // Checks the integrity of the file and reads every row into `values`.
@@ -152,6 +164,14 @@ OpenResult readRecord(sqlite3* conn, std::map<std::string, StoreValue>& values) 
   return result;
 }
 
+// True when nothing is at `path`, or a regular file. A link, a folder or a pipe planted there is not opened:
+// a link would carry the record outside the data folder, and reading a pipe waits for ever.
+bool regularOrAbsent(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  return S_ISREG(st.st_mode);
+}
+
 // True when `path` is absent, empty or starts as a SQLite file. Checked before SQLite sees the file, because
 // SQLite would play a journal lying beside it into it, or wipe that journal, before finding it is no database.
 // A killed write never leaves a file without this header: SQLite rewrites page 1 whole, header included.
@@ -164,33 +184,54 @@ bool emptyOrSqlite(const std::string& path) {
   return got == 0 || std::string_view(header, got) == kSqliteHeader;
 }
 
+// Creates the schema when the file is still empty. Another process may be creating it at the same moment:
+// the write transaction waits for it, and once it is ours the file is looked at again, so the loser finds
+// the winner's table instead of failing to make its own.
+int createIfEmpty(sqlite3* conn) {
+  int rc = sqlite3_exec(conn, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  // Inside a write transaction a new file already counts one page; an empty schema is what marks it new.
+  int64_t objects = 0;
+  rc = queryInt(conn, "SELECT count(*) FROM sqlite_master", objects);
+  if (rc == SQLITE_OK && objects == 0) rc = sqlite3_exec(conn, createSql().c_str(), nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(conn, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK && !sqlite3_get_autocommit(conn)) sqlite3_exec(conn, "ROLLBACK", nullptr, nullptr, nullptr);
+  return rc;
+}
+
 // Opens `path` into `db`, creating the schema in an empty file, and reads its record into `values`.
 OpenResult openFile(const std::string& path, Connection& db, std::map<std::string, StoreValue>& values) {
+  if (!regularOrAbsent(path)) return {Opened::NotAFile, "not a regular file"};
   if (!emptyOrSqlite(path)) return {Opened::Damaged, "not a SQLite file"};
-  int rc = sqlite3_open_v2(path.c_str(), &db.conn, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // No-follow: a link planted at the path between the check above and here is refused, not followed.
+  int rc = sqlite3_open_v2(path.c_str(), &db.conn, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                           nullptr);
   if (rc != SQLITE_OK) return failure(rc, db.conn);
   sqlite3_busy_timeout(db.conn, kBusyTimeoutMs);
 
-  // The first read also rolls back the journal a killed write left behind.
+  // The first read also recovers the log a killed write left behind.
   int64_t pages = 0;
   rc = queryInt(db.conn, "PRAGMA page_count", pages);
+  if (rc == SQLITE_OK && pages == 0) rc = createIfEmpty(db.conn);
   if (rc != SQLITE_OK) return failure(rc, db.conn);
-  if (pages == 0) {
-    rc = sqlite3_exec(db.conn, kSetupSql, nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db.conn, createSql().c_str(), nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return failure(rc, db.conn);
-  } else {
-    int64_t appId = 0, version = 0;
-    rc = queryInt(db.conn, "PRAGMA application_id", appId);
-    if (rc == SQLITE_OK) rc = queryInt(db.conn, "PRAGMA user_version", version);
-    if (rc != SQLITE_OK) return failure(rc, db.conn);
-    if (appId != kStoreApplicationId) return {Opened::NotOurs, "application id " + std::to_string(appId)};
-    if (version != kStoreSchemaVersion) return {Opened::NotOurs, "schema version " + std::to_string(version)};
-    OpenResult r = readRecord(db.conn, values);
-    if (r.outcome != Opened::Ready) return r;
-    rc = sqlite3_exec(db.conn, kSetupSql, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return failure(rc, db.conn);
-  }
+  int64_t appId = 0, version = 0;
+  rc = queryInt(db.conn, "PRAGMA application_id", appId);
+  if (rc == SQLITE_OK) rc = queryInt(db.conn, "PRAGMA user_version", version);
+  if (rc != SQLITE_OK) return failure(rc, db.conn);
+  if (appId != kStoreApplicationId) return {Opened::NotOurs, "application id " + std::to_string(appId)};
+  if (version != kStoreSchemaVersion) return {Opened::NotOurs, "schema version " + std::to_string(version)};
+  OpenResult r = readRecord(db.conn, values);
+  if (r.outcome != Opened::Ready) return r;
+  rc = sqlite3_exec(db.conn, kSetupSql, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return failure(rc, db.conn);
+  // A quiet moment: what earlier runs left in the log goes into the file. Another process reading the file
+  // may keep part of the log; that is fine, the next checkpoint takes it.
+  sqlite3_wal_checkpoint_v2(db.conn, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  // The log's first commit also syncs the log's header and, for a new log file, the folder. One commit of
+  // an unchanged mark here pays for those now, so that every save afterwards syncs once.
+  rc = sqlite3_exec(db.conn, ("PRAGMA user_version=" + std::to_string(kStoreSchemaVersion)).c_str(), nullptr,
+                    nullptr, nullptr);
+  if (rc != SQLITE_OK) return failure(rc, db.conn);
   rc = sqlite3_prepare_v2(db.conn, "INSERT INTO kv(key, kind, value) VALUES(?, ?, ?)", -1, &db.insert, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db.conn, "DELETE FROM kv", -1, &db.deleteAll, nullptr);
   if (rc != SQLITE_OK) return failure(rc, db.conn);
@@ -236,7 +277,15 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& dataDir, c
   store->path_ = (dir / *fileName).string();
   const std::string& path = store->path_;
 
-  const OpenResult first = openFile(path, db, store->values_);
+  OpenResult first = openFile(path, db, store->values_);
+  // Some steps of opening (switching a new file to its log, recovering a log) give up at once when
+  // another process is at the same step, instead of waiting: the open is tried again for a while.
+  for (int attempt = 1; first.busy && attempt < kOpenTries; ++attempt) {
+    db.close();
+    store->values_.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(kOpenRetryMs));
+    first = openFile(path, db, store->values_);
+  }
   if (first.outcome == Opened::Ready) return store;
   if (first.outcome == Opened::Failed) {
     memoryOnly("cannot open " + path + " (" + first.reason + ")");
@@ -244,7 +293,10 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& dataDir, c
   }
   db.close();
   store->values_.clear();
-  const std::string what = path + (first.outcome == Opened::Damaged ? " is damaged (" : " is not a store of ours (") +
+  const std::string what = path +
+                           (first.outcome == Opened::Damaged  ? " is damaged ("
+                            : first.outcome == Opened::NotOurs ? " is not a store of ours ("
+                                                               : " is not used (") +
                            first.reason + ")";
   const SetAside aside = setFileAside(path);
   if (!aside.moved) {

@@ -19,25 +19,52 @@ constexpr int kBufferFrames = 1024;
 
 MixerSoundPlayer::MixerSoundPlayer(std::string soundDir, LogFn log)
     : dir_(std::move(soundDir)), log_(std::move(log)) {
+  // Only SDL's audio part starts here: the device opens at the first play, so that the start of the game
+  // does not wait for it.
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     if (log_) log_(std::string("sound off: no audio (") + SDL_GetError() + ")");
     return;
   }
   audioInit_ = true;
-  if (Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, kOutputChannels, kBufferFrames) != 0) {
-    if (log_) log_(std::string("sound off: no audio device (") + Mix_GetError() + ")");
-    return;
-  }
   open_ = true;
-  channels_ = Mix_AllocateChannels(kInitialChannels);
+  channels_ = kInitialChannels;
 }
 
 MixerSoundPlayer::~MixerSoundPlayer() {
-  if (open_) Mix_HaltChannel(-1);
+  stopDevice();
   for (auto& [name, c] : chunks_)
     if (c) Mix_FreeChunk(c);
-  if (open_) Mix_CloseAudio();
   if (audioInit_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool MixerSoundPlayer::startDevice() {
+  if (running_) return true;
+  if (Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, kOutputChannels, kBufferFrames) != 0) return false;
+  running_ = true;
+  channels_ = Mix_AllocateChannels(channels_);
+  quietSinceMs_ = SDL_GetTicks64();
+  return true;
+}
+
+void MixerSoundPlayer::stopDevice() {
+  if (!running_) return;
+  Mix_HaltChannel(-1);
+  Mix_CloseAudio();
+  running_ = false;
+}
+
+std::optional<uint64_t> MixerSoundPlayer::settleDueMs() const {
+  if (!running_) return std::nullopt;
+  return quietSinceMs_ + kCloseAfterMs;
+}
+
+void MixerSoundPlayer::settle(uint64_t nowMs) {
+  if (!running_) return;
+  if (Mix_Playing(-1) > 0) {
+    quietSinceMs_ = nowMs;
+    return;
+  }
+  if (nowMs >= quietSinceMs_ + kCloseAfterMs) stopDevice();
 }
 
 Mix_Chunk* MixerSoundPlayer::chunk(std::string_view name) {
@@ -64,6 +91,14 @@ int MixerSoundPlayer::startOnFreeChannel(Mix_Chunk* c) {
 
 bool MixerSoundPlayer::play(std::string_view name) {
   if (!open_) return false;
+  // The device first: a sound is loaded in the format of the open device. A device that cannot be opened
+  // is said once, and the game goes on silent.
+  if (!startDevice()) {
+    if (log_) log_(std::string("sound off: no audio device (") + Mix_GetError() + ")");
+    open_ = false;
+    return false;
+  }
+  quietSinceMs_ = SDL_GetTicks64();
   Mix_Chunk* c = chunk(name);
   if (!c) return false;
   if (startOnFreeChannel(c) < 0) {
@@ -74,9 +109,9 @@ bool MixerSoundPlayer::play(std::string_view name) {
 }
 
 void MixerSoundPlayer::stopAll() {
-  if (open_) Mix_HaltChannel(-1);
+  if (running_) Mix_HaltChannel(-1);
 }
 
-int MixerSoundPlayer::playingCount() const { return open_ ? Mix_Playing(-1) : 0; }
+int MixerSoundPlayer::playingCount() const { return running_ ? Mix_Playing(-1) : 0; }
 
 }  // namespace bg

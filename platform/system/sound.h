@@ -2,6 +2,8 @@
 // Sound effects found by name in the asset folder (NAME.wav). One interface, played by SDL_mixer in the
 // window (mixer_sound.h) and recorded as driver events in headless mode (RecordingSoundPlayer).
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -20,6 +22,10 @@ class SoundPlayer {
   virtual bool play(std::string_view name) = 0;
   /// Stops every sound playing now.
   virtual void stopAll() = 0;
+  /// When settle() wants to run next (milliseconds of SDL_GetTicks64), or nullopt when it has nothing to do.
+  virtual std::optional<uint64_t> settleDueMs() const { return std::nullopt; }
+  /// Lets the player release what it holds while silent (the window's loop calls it after each turn).
+  virtual void settle(uint64_t /*nowMs*/) {}
 };
 
 /// File of the sound asset `name` inside `soundDir`, or empty when `name` is not a plain asset name

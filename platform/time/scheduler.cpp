@@ -176,6 +176,18 @@ std::optional<Micros> Scheduler::nextDue() const {
   return best;
 }
 
+std::optional<Micros> Scheduler::nextWake(Micros slack) const {
+  std::optional<Micros> first = nextDue();
+  if (!first || !tweens_.empty() || (tickWanted_ && tickWanted_())) return first;
+  Micros last = *first;
+  for (const auto& t : timers_) {
+    if (t->due > *first + slack) continue;
+    if (!t->repeat) return first;  // a one-shot (a success delay, a guard) is never held back
+    last = std::max(last, t->due);
+  }
+  return last;
+}
+
 void Scheduler::updateTweens(Micros t) {
   // Progress every tween to `t`; those that end by then take their exact targets and complete in the order
   // of their end times (then creation), each callback seeing the clock at that tween's end.

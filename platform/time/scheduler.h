@@ -63,6 +63,11 @@ class Scheduler {
   void advanceBy(Micros d) { advanceTo(now_ + d); }
   /// Time of the next piece of work, or nullopt when nothing is pending (for the window loop's wait).
   std::optional<Micros> nextDue() const;
+  /// When a loop waiting in real time may wake next: nextDue(), or, while nothing but repeating timers is
+  /// pending (no tween, no clip tick wanted, no one-shot due by then), the last of those due within
+  /// `slack` of the first, so that timers of one period but different phases cost one wake-up, not one
+  /// each. Work still runs at its own time on the clock; only its real-time moment moves, by under `slack`.
+  std::optional<Micros> nextWake(Micros slack) const;
   /// Time of the clip tick at or after `t`.
   Micros tickAtOrAfter(Micros t) const;
 

@@ -55,6 +55,26 @@ TEST(Timers, ATimerCanStopItselfAndTimersOfADiscardedClipAreDropped) {
   EXPECT_EQ(owned, 2);
 }
 
+// A still scene's repeating timers of one period share a wake-up; anything else keeps its own moment.
+TEST(Timers, AWaitingLoopWakesOnceForRepeatingTimersOfOnePeriod) {
+  constexpr Micros kSlack = ms(1000);
+  Scheduler s(30);
+  bool ticking = false;
+  s.setTickWanted([&] { return ticking; });
+  s.every(1000, [] {});  // due at 1000, 2000, ...
+  s.advanceTo(ms(300));
+  s.every(1000, [] {});  // due at 1300, 2300, ...
+  EXPECT_EQ(s.nextDue(), ms(1000));
+  EXPECT_EQ(s.nextWake(kSlack), ms(1300)) << "one wake-up runs both";
+  EXPECT_EQ(s.nextWake(ms(200)), ms(1000)) << "phases further apart than the slack";
+
+  TaskHandle guard = s.after(900, [] {});  // a one-shot at 1200
+  EXPECT_EQ(s.nextWake(kSlack), ms(1000)) << "a one-shot is never held back";
+  s.cancel(guard);
+  ticking = true;
+  EXPECT_EQ(s.nextWake(kSlack), s.nextDue()) << "a view that plays or moves is not held back";
+}
+
 TEST(Tweens, ATweenEndsExactlyOnTimeOnItsTargetAndChainsDoNotDrift) {
   RuntimeFixture f;
   Clip& box = f.at("box");

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -428,6 +430,93 @@ TEST_F(StoreTest, EachBadFileKeepsItsOwnNameAndItsJournal) {
   EXPECT_EQ(log_.size(), std::size(bad));
 }
 
+// Something other than a regular file planted at the store's path is never opened through: a link is not
+// followed (so no record is read from or written to a file outside the data folder), a folder or a pipe is
+// not taken for a store. The entry is set aside like a damaged file and the store writes a new file.
+TEST_F(StoreTest, PathThatIsNotARegularFileIsSetAsideAndNeverFollowed) {
+  std::string otherTmpl = (fs::temp_directory_path() / "bg-store-outside-XXXXXX").string();
+  ASSERT_NE(mkdtemp(otherTmpl.data()), nullptr);
+  const fs::path outside = otherTmpl;
+  // A store of ours outside the data folder, holding a record of its own.
+  {
+    auto foreign = KeyValueStore::open(outside.string(), "victim", nullptr);
+    foreign->set("k", int32_t{99});
+    ASSERT_TRUE(foreign->flush());
+  }
+  const fs::path victim = outside / "victim.store";
+  const std::string victimBytes = readBytes(victim);
+  struct Case {
+    std::string what;
+    std::function<void(const fs::path&)> plant;
+  };
+  const Case cases[] = {
+      {"a link to a store outside", [&](const fs::path& p) { fs::create_symlink(victim, p); }},
+      {"a link to nothing", [&](const fs::path& p) { fs::create_symlink(outside / "made-here.store", p); }},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+      {"a pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    log_.clear();
+    c.plant(dir_ / "save.store");
+    auto store = open();
+    EXPECT_FALSE(store->has("k")) << "the record outside was read";
+    store->set("k", int32_t{1});
+    EXPECT_TRUE(store->flush());
+    store.reset();
+    EXPECT_EQ(readBytes(victim), victimBytes) << "the record outside was written";
+    EXPECT_FALSE(fs::exists(outside / "made-here.store")) << "a file was made outside the data folder";
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / "save.store")));
+    EXPECT_EQ(open()->getInt("k"), 1);
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find("not a regular file"), std::string::npos) << log_[0];
+  }
+  fs::remove_all(outside);
+}
+
+// Processes started at once on a fresh folder all get the one file: whichever creates the table first, the
+// others read it and every one of them can write to disk.
+TEST_F(StoreTest, ProcessesCreatingTheStoreAtOnceAllWriteToDisk) {
+  constexpr int kRounds = 40;
+  constexpr int kProcesses = 4;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const fs::path dir = dir_ / std::to_string(round);
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        close(gate[1]);
+        char go = 0;
+        (void)!read(gate[0], &go, 1);  // every child starts when the parent closes the gate
+        bool quiet = true;
+        auto store = KeyValueStore::open(dir.string(), "save", [&](const std::string&) { quiet = false; });
+        store->set("p" + std::to_string(p), int32_t{p});
+        _exit(quiet && store->flush() ? 0 : 1);
+      }
+      children.push_back(child);
+    }
+    close(gate[0]);
+    close(gate[1]);
+    int failed = 0;
+    for (pid_t child : children) {
+      int status = 0;
+      waitpid(child, &status, 0);
+      failed += !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    ASSERT_EQ(failed, 0) << "a process could not use the file";
+    auto store = KeyValueStore::open(dir.string(), "save", [this](const std::string& l) { log_.push_back(l); });
+    // Each wrote what it had read plus its own key: the last record holds one to all of them.
+    EXPECT_GE(store->keyCount(), 1u);
+    EXPECT_TRUE(log_.empty());
+  }
+}
+
 // --- failed writes ---
 
 constexpr rlim_t kFullDiskBytes = 64 * 1024;
@@ -438,14 +527,17 @@ constexpr rlim_t kFullDiskBytes = 64 * 1024;
   _exit(1);
 }
 
-// Another connection holding the file makes the write fail: a writer at its start, a reader at the commit.
+// Another writer holding the file makes the write fail, logged once, and the file keeps its record; a
+// reader in the middle of its read does not stop a write (the log keeps the reader's view apart).
 TEST_F(StoreTest, FailedFlushLogsOnceAndKeepsThePreviousRecord) {
   struct Case {
     std::string what, lockSql;
+    bool writes;
   };
   const Case cases[] = {
-      {"another writer", "BEGIN EXCLUSIVE"},
-      {"a reader", "BEGIN; SELECT count(*) FROM kv"},
+      {"another writer", "BEGIN EXCLUSIVE", false},
+      {"another writer waiting to commit", "BEGIN IMMEDIATE; DELETE FROM kv", false},
+      {"a reader", "BEGIN; SELECT count(*) FROM kv", true},
   };
   int32_t gen = 0;
   auto store = open();
@@ -458,12 +550,16 @@ TEST_F(StoreTest, FailedFlushLogsOnceAndKeepsThePreviousRecord) {
     ASSERT_EQ(sqlite3_open(store->filePath().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, c.lockSql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     store->set("k", gen + 1);
-    EXPECT_FALSE(store->flush());
-    ASSERT_EQ(log_.size(), 1u);
-    EXPECT_NE(log_[0].find("'save'"), std::string::npos) << log_[0];
+    EXPECT_EQ(store->flush(), c.writes);
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-
+    if (c.writes) {
+      EXPECT_TRUE(log_.empty());
+      EXPECT_EQ(open()->getInt("k"), ++gen);
+      continue;
+    }
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find("'save'"), std::string::npos) << log_[0];
     EXPECT_EQ(open()->getInt("k"), gen);
     EXPECT_TRUE(store->flush()) << "the store recovers once the file is free: " << log_.back();
     EXPECT_EQ(open()->getInt("k"), ++gen);
@@ -529,12 +625,15 @@ int32_t recordGeneration(const KeyValueStore& store) {
   return *gen;
 }
 
-// Writes records in a loop until killed, telling the parent each generation that was flushed.
+// Writes records in a loop until killed, telling the parent when each generation's flush starts (as its
+// negative) and when it is done.
 [[noreturn]] void writeUntilKilled(const std::string& dir, int reportFd) {
   auto store = KeyValueStore::open(dir, "crash", nullptr);
   int32_t gen = std::max(recordGeneration(*store), 0);
   for (;;) {
     writeRecord(*store, ++gen);
+    const int32_t starting = -gen;
+    if (write(reportFd, &starting, sizeof starting) != sizeof starting) _exit(kChildFlushFailed);
     if (!store->flush()) _exit(kChildFlushFailed);
     if (write(reportFd, &gen, sizeof gen) != sizeof gen) _exit(kChildFlushFailed);
   }
@@ -546,7 +645,7 @@ TEST_F(StoreTest, KilledWriterAlwaysLeavesOneWholeRecord) {
   std::mt19937 rng(seed);
   std::uniform_int_distribution<int> delayUs(0, kMaxKillDelayUs);
   int32_t committed = 0;   // newest generation a writer reported flushed
-  int killedMidWrite = 0;  // kills that left a journal behind
+  int killedMidWrite = 0;  // kills that landed between the start and the end of a flush
   for (int round = 0; round < kKills; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     int fds[2];
@@ -563,10 +662,13 @@ TEST_F(StoreTest, KilledWriterAlwaysLeavesOneWholeRecord) {
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer stopped by itself";
-    int32_t gen = 0;
-    while (read(fds[0], &gen, sizeof gen) == sizeof gen) committed = std::max(committed, gen);
+    int32_t gen = 0, last = 0;
+    while (read(fds[0], &gen, sizeof gen) == sizeof gen) {
+      committed = std::max(committed, gen);
+      last = gen;
+    }
     close(fds[0]);
-    if (fs::exists(dir_ / "crash.store-journal")) ++killedMidWrite;
+    if (last < 0) ++killedMidWrite;
 
     auto store = KeyValueStore::open(dir_.string(), "crash", [this](const std::string& l) { log_.push_back(l); });
     const int32_t found = recordGeneration(*store);

@@ -221,6 +221,33 @@ TEST_F(MixerSoundTest, UnknownNamesLogOnceAndPlayNothing) {
   EXPECT_EQ(sound.playingCount(), 0);
 }
 
+// The device mixes only while there is something to mix: closed until a play, open while a sound plays
+// and for a short while after, then closed; the next play opens it again and starts at once.
+TEST_F(MixerSoundTest, TheDeviceRunsOnlyAroundSounds) {
+  MixerSoundPlayer sound(dir_.string(), r_.logFn());
+  ASSERT_TRUE(sound.hasDevice());
+  EXPECT_FALSE(sound.deviceRunning());
+  EXPECT_EQ(sound.settleDueMs(), std::nullopt) << "nothing to wake for while closed";
+
+  ASSERT_TRUE(sound.play("Long"));
+  EXPECT_TRUE(sound.deviceRunning());
+  ASSERT_TRUE(sound.settleDueMs());
+  const uint64_t now = SDL_GetTicks64();
+  sound.settle(now + MixerSoundPlayer::kCloseAfterMs * 2);
+  EXPECT_TRUE(sound.deviceRunning()) << "a sound still plays";
+
+  sound.stopAll();
+  sound.settle(now + MixerSoundPlayer::kCloseAfterMs * 3 - 1);
+  EXPECT_TRUE(sound.deviceRunning()) << "kept open a while after the last sound";
+  sound.settle(now + MixerSoundPlayer::kCloseAfterMs * 4);
+  EXPECT_FALSE(sound.deviceRunning());
+
+  EXPECT_TRUE(sound.play("Button"));
+  EXPECT_TRUE(sound.deviceRunning());
+  EXPECT_EQ(sound.playingCount(), 1) << "the click starts with the reopened device";
+  EXPECT_TRUE(r_.logs.empty());
+}
+
 TEST_F(MixerSoundTest, WithoutAnAudioDeviceItLogsOnceAndStaysSilent) {
   ScopedEnv none{"SDL_AUDIODRIVER", "no-such-driver"};
   MixerSoundPlayer sound(dir_.string(), r_.logFn());
