@@ -1,9 +1,9 @@
 // Replays: one scripted play through the driver, run twice in fresh processes, ends in the same state
-// to the last field, and in the state a player would expect.
-#include <cstdio>
-#include <fstream>
-#include <sstream>
+// to the last field, and in the state a player would expect; so does the whole solution, and the solution
+// left at the end of every leg and continued in a fresh process ends as the unbroken run.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -48,30 +48,13 @@ wait 1000
 dump
 )";
 
-// The final `dump` of one run of the program on `script`, and its exit status.
+// The final `dump` of one run of the program on `script` in a data folder of its own, and its exit status.
 nlohmann::json runOnce(const std::string& script, int* status) {
-  char tmpl[] = "/tmp/bg-replay-XXXXXX";
-  std::string dir = mkdtemp(tmpl);
-  std::string path = dir + "/script.txt";
-  std::ofstream(path) << script;
-  std::string cmd = std::string(BG_BINARY) + " --headless --script " + path + " --data-dir " + dir;
-  FILE* p = popen(cmd.c_str(), "r");
-  nlohmann::json dump;
-  char buf[1 << 16];
-  std::string line;
-  while (p && fgets(buf, sizeof buf, p)) {
-    line += buf;
-    if (line.back() != '\n') continue;
-    auto j = nlohmann::json::parse(line, nullptr, false);
-    if (j.is_object() && j.value("reply", "") == "dump") dump = j;
-    if (j.is_object() && j.contains("error")) ADD_FAILURE() << line;
-    line.clear();
-  }
-  int st = p ? pclose(p) : -1;
-  *status = WEXITSTATUS(st);
-  std::string rm = "rm -rf " + dir;
-  (void)std::system(rm.c_str());
-  return dump;
+  DataDir dir;
+  ProgramRun run = runProgram(dir, script);
+  EXPECT_EQ(run.errors(), "");
+  *status = run.status;
+  return run.last("dump");
 }
 
 TEST(Replay, AScriptedPlayEndsInTheSameStateEveryTimeAndTheExpectedOne) {
