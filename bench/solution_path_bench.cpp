@@ -56,7 +56,7 @@ Play play(const std::string& script) {
     auto game = std::make_unique<BramblegateGame>();
     HostOptions opt;
     opt.headless = true;
-    opt.script = "-";
+    opt.script.push_back('-');  // standard input (a one-letter literal here trips a false -Wrestrict of GCC 12)
     opt.dataDir = dir;
     auto host = std::make_unique<Host>(opt, gameHostSettings());
     std::istringstream in(script);
