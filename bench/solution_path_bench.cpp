@@ -1,6 +1,6 @@
 // The whole solution path (tests/e2e/solution_path.txt), headless, ad-free, from the splash to the final
-// page through the script driver: wall time of one play, the virtual time it covers, and their ratio.
-// Starting the host (assets loaded) is not timed; the play is.
+// page through the script driver: wall time of one play, the virtual time it covers, and their ratio; and
+// the same for a second play in the same process. Starting the host (assets loaded) is not timed.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
 
 #include "app/ads.h"
 #include "app/bramblegate_game.h"
@@ -36,74 +39,108 @@ std::string solutionScript(int plays) {
 }
 
 struct Play {
-  double wallS = 0, virtualS = 0;
+  double wallS = 0, virtualS = 0;          // the whole script
+  double lastWallS = 0, lastVirtualS = 0;  // from the last "Play again" to the end
   bool won = false;
+};
+
+// Hands the driver its script one line at a time and notes the wall and virtual time when the last
+// "tap again_btn" is asked for, that is once every line before it has run.
+class LineFeed : public std::streambuf {
+ public:
+  LineFeed(const std::string& script, Host& host) : host_(host) {
+    std::istringstream in(script);
+    for (std::string l; std::getline(in, l);) lines_.push_back(l + "\n");
+    for (size_t i = 0; i < lines_.size(); ++i)
+      if (lines_[i] == "tap again_btn\n") mark_ = i;
+  }
+  std::chrono::steady_clock::time_point markWall{};
+  Micros markVirtual = 0;
+
+ protected:
+  int_type underflow() override {
+    if (next_ >= lines_.size()) return traits_type::eof();
+    if (next_ == mark_) markWall = std::chrono::steady_clock::now(), markVirtual = host_.scheduler().now();
+    std::string& l = lines_[next_++];
+    setg(l.data(), l.data(), l.data() + l.size());
+    return traits_type::to_int_type(l[0]);
+  }
+
+ private:
+  Host& host_;  // its scheduler is made when the script starts
+  std::vector<std::string> lines_;
+  size_t next_ = 0, mark_ = size_t(-1);
 };
 
 // One fresh ad-free host playing `script`; the host's start (assets loaded) is not timed.
 Play play(const std::string& script) {
   Play r;
+  char tmpl[] = "/tmp/bg-solution-bench-XXXXXX";
+  std::string dir = mkdtemp(tmpl);
   {
-    char tmpl[] = "/tmp/bg-solution-bench-XXXXXX";
-    std::string dir = mkdtemp(tmpl);
-    {
-      auto store = KeyValueStore::open(dir, "adFreeQZR", {});
-      store->set("adFree", true);
-      store->flush();
-    }
-    MyVar::so.reset();
-    MyVar::reset_fun();
-    auto game = std::make_unique<BramblegateGame>();
+    auto store = KeyValueStore::open(dir, "adFreeQZR", {});
+    store->set("adFree", true);
+    store->flush();
+  }
+  MyVar::so.reset();
+  MyVar::reset_fun();
+  {
+    BramblegateGame game;
     HostOptions opt;
     opt.headless = true;
     opt.script.push_back('-');  // standard input (a one-letter literal here trips a false -Wrestrict of GCC 12)
     opt.dataDir = dir;
-    auto host = std::make_unique<Host>(opt, gameHostSettings());
-    std::istringstream in(script);
+    Host host(opt, gameHostSettings());
+    LineFeed feed(script, host);
+    std::istream in(&feed);
     std::ostringstream out;
     auto t0 = std::chrono::steady_clock::now();
-    int status = host->runScript(*game, in, out);
+    int status = host.runScript(game, in, out);
     auto t1 = std::chrono::steady_clock::now();
     r.wallS = std::chrono::duration<double>(t1 - t0).count();
-    r.virtualS = double(host->scheduler().now()) / 1e6;
-    r.won = status == 0 && game->ads()->currentLabel() == "finalpages";
-    host.reset();
-    game.reset();
-    MyVar::so.reset();
-    std::filesystem::remove_all(dir);
+    r.virtualS = double(host.scheduler().now()) / 1e6;
+    if (feed.markVirtual > 0) {
+      r.lastWallS = std::chrono::duration<double>(t1 - feed.markWall).count();
+      r.lastVirtualS = double(host.scheduler().now() - feed.markVirtual) / 1e6;
+    }
+    r.won = status == 0 && game.ads()->currentLabel() == "finalpages";
   }
+  MyVar::so.reset();
+  std::filesystem::remove_all(dir);
   return r;
 }
 
 // One play in a fresh process: every picture's hit mask is built on its first hit test.
 void BM_SolutionPath(benchmark::State& state) {
   const std::string script = solutionScript(1);
-  double wallS = 0, virtualS = 0;
+  double wallS = 0, virtualS = 0, bestS = 1e9;
   for (auto _ : state) {
     Play p = play(script);
     if (!p.won) state.SkipWithError("the path did not end on the final page");
     state.SetIterationTime(p.wallS);
     wallS += p.wallS;
+    bestS = std::min(bestS, p.wallS);
     virtualS += p.virtualS;
   }
   double n = double(state.iterations());
   state.counters["wall_ms"] = wallS / n * 1e3;
+  state.counters["best_wall_ms"] = bestS * 1e3;
   state.counters["virtual_s"] = virtualS / n;
   state.counters["ratio"] = virtualS / wallS;
 }
 BENCHMARK(BM_SolutionPath)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// A second play after "Play again" in the same process (the masks built by the first): the time of two
-// plays less the time of one.
+// A second play after "Play again" in the same process, the hit masks built by the first: timed from the
+// press on "Play again" to the final page.
 void BM_SolutionPathPlayedAgain(benchmark::State& state) {
-  const std::string once = solutionScript(1), twice = solutionScript(2);
+  const std::string script = solutionScript(2);
   double wallS = 0, virtualS = 0;
   for (auto _ : state) {
-    Play a = play(once), b = play(twice);
-    if (!a.won || !b.won) state.SkipWithError("the path did not end on the final page");
-    state.SetIterationTime(std::max(1e-9, b.wallS - a.wallS));
-    wallS += b.wallS - a.wallS;
-    virtualS += b.virtualS - a.virtualS;
+    Play p = play(script);
+    if (!p.won) state.SkipWithError("the path did not end on the final page");
+    state.SetIterationTime(p.lastWallS);
+    wallS += p.lastWallS;
+    virtualS += p.lastVirtualS;
   }
   double n = double(state.iterations());
   state.counters["wall_ms"] = wallS / n * 1e3;
