@@ -1,6 +1,5 @@
 #include "app/ads.h"
 
-#include "inventory/tools.h"
 #include "state/my_var.h"
 
 namespace bg {
@@ -22,7 +21,7 @@ Ads::Ads(const ClipClass& cls, Stage& stage, Host& host) : Clip(cls, stage), hos
   addFrameScript(kLoader, [this] { screenLoader(); });
   addFrameScript(kPlaypage, [this] { screenPlaypage(); });
   addFrameScript(kInstructions, [this] { screenInstructions(); });
-  for (int s = kMain; s <= kLastScene; ++s) addFrameScript(s, [this, s] { sceneScreen(s); });
+  for (int s = kMain; s <= kLastScene; ++s) addFrameScript(s, [this, s] { scenes_.sceneScreen(s); });
   addFrameScript(kFinalpages, [this] { screenFinal(); });
 
   // The progress store lives from the first use of the state store to the end of the process.
@@ -31,10 +30,17 @@ Ads::Ads(const ClipClass& cls, Stage& stage, Host& host) : Clip(cls, stage), hos
   // 2. The ad-free setting, 3. the advert service unless ad-free (blockAds is hidden by screen 1, the
   //    first moment it exists), 4. push, rating prompt and video service whatever the setting.
   readAdFree();
-  if (!adFree) AdMobExample();
-  PushServiceExample();
-  RatePromptExample();
-  AdColonyExample();
+  if (!adFree) services_.AdMobExample();
+  services_.PushServiceExample();
+  services_.RatePromptExample();
+  services_.AdColonyExample();
+
+  // Each part's own keys of the save record, then the shell's.
+  clock_.addSaveSlots(record_);
+  inventory_.addSaveSlots(record_);
+  pacing_.addSaveSlots(record_);
+  scenes_.addRestoreChecks(record_);
+  addSaveSlots();
 
   // Activation, deactivation and keys are handled on every processor, not only on "ARM" ones: elsewhere
   // progress would never be saved and Continue never offered. The architecture is still asked for.
@@ -58,12 +64,19 @@ void Ads::registerFields(FieldRegistry& root) {
   root.bind("timedeactive", timedeactive);
   root.bind("adFree", adFree);
   root.bind("cpuArchitecture", cpuArchitecture);
-  registerClockFields(root);
-  registerInventoryFields(root);
-  registerPacingFields(root);
-  registerSceneFields(root);
-  registerSaveFields(root);
-  registerServiceFields(root);
+  clock_.registerFields(root);
+  inventory_.registerFields(root);
+  pacing_.registerFields(root);
+  scenes_.registerFields(root);
+  record_.registerFields(root);
+  services_.registerFields(root);
+  hint_.registerFields(root);
+}
+
+void Ads::addSaveSlots() {
+  record_.addSlot("gameStatus", &gameStatus);
+  // No save writes "once"; after a restore it is false, so the once-only set-up runs again on the first scene.
+  record_.addSlot("once", FalseAfterRestoreSlot{&once});
 }
 
 // ---------------------------------------------------------------- input blocking
@@ -74,21 +87,8 @@ void Ads::DisabledFunc() { setInput(false); }
 
 // ---------------------------------------------------------------- what clips may ask of the root
 
-void Ads::removeForGood(int id) {
-  RemFun();
-  if (Clip* ic = icon(id)) ic->setX(InventoryStrip::kRemovedIconX);
-  removeFromArray(id);
-}
-
-void Ads::hideArrows() {
-  for (const char* name : {"Right_btn", "Left_btn", "Up_btn", "Down_btn"})
-    if (Clip* c = child(name)) c->setVisible(false);
-}
-
-Clip* Ads::openCloseUp() { return MyVar::TopCount == 0 ? nullptr : MClip.get(); }
-
 void Ads::finishGame() {
-  allremovedfuns();
+  inventory_.allremovedfuns();
   gotoScreen("finalpages");
 }
 
@@ -99,22 +99,13 @@ void Ads::setRunTimeDefaults() {
   gametimeStart = false;
   gameStatus = false;
   timedeactive = false;
-  gametimePause = false;
-  timerbool = false;
-  array.clear();
-  timerunss = 0;
-  min = "0";
-  sec = "0";
-  score = 0;
-  ef_mut = false;
-  total = kItemCount;
-  timeCnt = 0;
-  gameExitPause = false;
-  hasWifi = false;
-  hasMobile = false;
+  clock_.atStart();
+  inventory_.atStart();
+  pacing_.atStart();
 }
 
 void Ads::screenLoader() {
+  pacing_.startNetworkWatch();
   stop();
   if (adFree) {
     if (Clip* b = child("blockAds")) b->setVisible(false);
@@ -124,16 +115,16 @@ void Ads::screenLoader() {
 
 void Ads::screenPlaypage() {
   stop();
-  onPress("rateBtn", "rateBtnFun", [](Ads& a, const PointerEvent& e) { a.rateBtnFun(e); });
+  onPress("rateBtn", "rateBtnFun", [](Ads& a, const PointerEvent& e) { a.services_.rateBtnFun(e); });
   onPress("play_btn", "playNow1", [](Ads& a, const PointerEvent& e) { a.playNow1(e); });
   Clip* load = child("loadbtn");
   if (!load) return;
   if (MyVar::so->size() == 0) {
     load->gotoAndStop(1);
-  } else if (canContinue()) {
+  } else if (record_.canContinue()) {
     load->gotoAndStop(2);
     load->setButtonMode(true);
-    load->on(PointerKind::Click, "loadbtn_fun", [this](const PointerEvent& e) { loadbtn_fun(e); });
+    load->on(PointerKind::Click, "loadbtn_fun", [this](const PointerEvent& e) { record_.loadbtn_fun(e); });
   }
 }
 
@@ -145,31 +136,31 @@ void Ads::playNow1(const PointerEvent&) {
 
 void Ads::screenInstructions() {
   stop();
-  onPress("rateBtn", "rateBtnFun", [](Ads& a, const PointerEvent& e) { a.rateBtnFun(e); });
+  onPress("rateBtn", "rateBtnFun", [](Ads& a, const PointerEvent& e) { a.services_.rateBtnFun(e); });
   onPress("next_btns", "nxtpage", [](Ads& a, const PointerEvent& e) { a.nxtpage(e); });
 }
 
 void Ads::nxtpage(const PointerEvent&) {
   playSound("Button");
   MyVar::monopen = true;
-  gametimeStart = true;
+  startPlay();
   if (!adFree) {
-    // The advert pacing (initAds) starts here once it exists.
-    showSmartBanner();
+    pacing_.initAds();
+    services_.showSmartBanner();
   }
   gotoScreen("main");
 }
 
 void Ads::screenFinal() {
   stop();
-  onPress("rateBtn", "rateBtnFun", [](Ads& a, const PointerEvent& e) { a.rateBtnFun(e); });
+  onPress("rateBtn", "rateBtnFun", [](Ads& a, const PointerEvent& e) { a.services_.rateBtnFun(e); });
   MyVar::lastFrame = kFinalpages;
   MyVar::so->set("lastFrame", int32_t(kFinalpages));
   gametimeStart = false;
   gameStatus = true;
   stage().setPointerVisible(true);
-  if (!adFree) destroyAd();
-  if (Clip* t = child("total_txt")) t->setText(std::to_string(score));
+  if (!adFree) services_.destroyAd();
+  if (Clip* t = child("total_txt")) t->setText(std::to_string(clock_.score()));
   onPress("again_btn", "playNow", [](Ads& a, const PointerEvent& e) { a.playNow(e); });
 }
 
@@ -177,8 +168,8 @@ void Ads::playNow(const PointerEvent&) {
   playSound("Button");
   gametimeStart = false;
   gameStatus = false;
-  host_->scheduler().cancel(tInt);
-  if (!adFree) destroyAd();
+  pacing_.stopTimer();
+  if (!adFree) services_.destroyAd();
   MyVar::so->clear();
   MyVar::reset_fun();
   resetvaribl();
@@ -187,43 +178,30 @@ void Ads::playNow(const PointerEvent&) {
 
 void Ads::resetvaribl() {
   once = false;
-  timerbool = false;
-  array.clear();
-  timerunss = 0;
-  score = 0;
-  ef_mut = false;
-  total = kItemCount;
-  clueArr = {""};
-  backArray.clear();
-  puzzlearry.clear();
-  arr.clear();
-  dummyarry.clear();
-  objectTaken = 0;
-  ans = 0;
-  gesec = 0;
-  sub = 0;
-  mm = 0;
-  resetDragState();
+  clock_.newGame();
+  inventory_.newGame();
+  record_.newGame();
 }
 
 // ---------------------------------------------------------------- the once-only game set-up
 
-// The steps in their fixed order. Steps that belong to work still to come slot in where their comment
-// stands: the network check (1) and the walkthrough button (2).
+// The steps in their fixed order.
 const Ads::SetupStep Ads::kSetupSteps[] = {
-    [](Ads& a) { a.setupHideNotices(); },     // 1, 2: popUp, mute_bg and watch_vid hidden
-    [](Ads& a) { a.setupOnce(); },            // 3: once = true
-    [](Ads& a) { a.startGameTimer(); },       // 4: the play clock
-    [](Ads& a) { a.setupControls(); },        // 5: arrows, pause button and strip get the hand pointer and handlers
-    [](Ads& a) { a.setupClearFlags(); },      // 6: HitClip, DragClip false
-    [](Ads& a) { a.setupArrows(); },          // 7: the arrows when no close-up is open
-    [](Ads& a) { a.layOutStrip(); },          // 8: the held icons on their slots
-    [](Ads& a) { a.setupBanner(); },          // 9: the banner
-    [](Ads& a) { lensReturnOnEntry(a); },     // 10: a lens used and not yet back returns to the strip
-    [](Ads& a) { a.setupBallRingChecks(); },  // 11: the two checks of close-up mv30
-    [](Ads& a) { a.ResumeTextFun(); },        // 12: the four counts on their icons; pointer input on
-    [](Ads& a) { a.setupFinishedGame(); },    // 13: a continued game whose exit door is open goes to the final page
-    [](Ads& a) { a.inventrys(); },            // 14: the icons and the panel's close button take presses
+    [](Ads& a) { a.setupNetworkCheck(); },       // 1: popUp hidden, one network check
+    [](Ads& a) { a.setupHideNotices(); },        // 2: mute_bg and watch_vid hidden,
+    [](Ads& a) { a.wireWalkButton(); },          //    the walkthrough button wired
+    [](Ads& a) { a.setupOnce(); },               // 3: once = true
+    [](Ads& a) { a.clock_.startGameTimer(); },   // 4: the play clock
+    [](Ads& a) { a.setupControls(); },           // 5: arrows, pause button and strip get the hand pointer and handlers
+    [](Ads& a) { a.setupClearFlags(); },         // 6: HitClip, DragClip false
+    [](Ads& a) { a.setupArrows(); },             // 7: the arrows when no close-up is open
+    [](Ads& a) { a.inventory_.layOutStrip(); },  // 8: the held icons on their slots
+    [](Ads& a) { a.setupBanner(); },             // 9: the banner
+    [](Ads& a) { a.inventory_.lensReturnOnEntry(); },  // 10: a lens used and not yet back returns to the strip
+    [](Ads& a) { a.scenes_.ballRingChecks(/*onClose=*/false); },  // 11: the two checks of close-up mv30
+    [](Ads& a) { a.inventory_.ResumeTextFun(); },                 // 12: the four counts on their icons; input on
+    [](Ads& a) { a.setupFinishedGame(); },     // 13: a continued game whose exit door is open goes to the final page
+    [](Ads& a) { a.inventory_.inventrys(); },  // 14: the icons and the panel's close button take presses
 };
 
 void Ads::coomonfunscalls() {
@@ -234,18 +212,30 @@ void Ads::coomonfunscalls() {
   }
 }
 
+void Ads::setupNetworkCheck() {
+  if (Clip* notice = child("popUp")) notice->setVisible(false);
+  pacing_.isConnectionOn();
+}
+
 void Ads::setupHideNotices() {
-  for (const char* name : {"popUp", "mute_bg", "watch_vid"})
+  for (const char* name : {"mute_bg", "watch_vid"})
     if (Clip* c = child(name)) c->setVisible(false);
+}
+
+void Ads::wireWalkButton() {
+  Clip* walk = child("walk_btn");
+  if (!walk) return;
+  walk->setButtonMode(true);
+  walk->on(PointerKind::Click, "walk_fun", [this](const PointerEvent& e) { hint_.walk_fun(e); });
 }
 
 void Ads::setupOnce() { once = true; }
 
 void Ads::setupControls() {
-  onPress("Right_btn", "Right_btnFun", [](Ads& a, const PointerEvent& e) { a.Right_btnFun(e); });
-  onPress("Left_btn", "Left_btnFun", [](Ads& a, const PointerEvent& e) { a.Left_btnFun(e); });
-  onPress("Up_btn", "Up_btnFun", [](Ads& a, const PointerEvent& e) { a.Up_btnFun(e); });
-  onPress("mute_btn", "mutefun", [](Ads& a, const PointerEvent& e) { a.mutefun(e); });
+  onPress("Right_btn", "Right_btnFun", [](Ads& a, const PointerEvent& e) { a.scenes_.Right_btnFun(e); });
+  onPress("Left_btn", "Left_btnFun", [](Ads& a, const PointerEvent& e) { a.scenes_.Left_btnFun(e); });
+  onPress("Up_btn", "Up_btnFun", [](Ads& a, const PointerEvent& e) { a.scenes_.Up_btnFun(e); });
+  onPress("mute_btn", "mutefun", [](Ads& a, const PointerEvent& e) { a.clock_.mutefun(e); });
   // The strip itself has no hand: its icons have theirs, so its empty slots and gaps show the arrow.
 }
 
@@ -266,10 +256,8 @@ void Ads::setupArrows() {
 }
 
 void Ads::setupBanner() {
-  if (!adFree) showSmartBanner();
+  if (!adFree) services_.showSmartBanner();
 }
-
-void Ads::setupBallRingChecks() { ballRingChecks(/*onClose=*/false); }
 
 void Ads::setupFinishedGame() {
   if (!isFlagSet(MyVar::KeyHitArr, kExitDoorFlag)) return;
@@ -282,11 +270,15 @@ void Ads::handleActivate() { host_->keepAwake().set(true); }
 
 void Ads::handleDeactivate() {
   host_->sound().stopAll();
-  // The advert countdown's freeze comes with the advert pacing.
+  pacing_.freezeCountdown();
   if (gametimeStart) timedeactive = true;
-  if (once) saveFun();
+  if (once) record_.saveFun();
 }
 
-void Ads::onResume() { timedeactive = false; }
+void Ads::onResume() {
+  pacing_.resumeCountdown();
+  timedeactive = false;
+  pacing_.soundFun_new();
+}
 
 }  // namespace bg

@@ -1,9 +1,10 @@
 #pragma once
 // Ads: the root controller. It is the root view itself (the ten screens are its labelled states) and owns
-// every screen-level child. One class, as every clip calls its operations by name, composed of one part per
-// subsystem, each in its own folder: the play clock (clock/), scene navigation (scenes/), the save record
-// (state/), the service layer and the advert pacing (services/), the inventory (inventory/). The shell's
-// own work (start-up, the screens, the once-only game set-up, lifecycle, input blocking) lives here.
+// every screen-level child. It owns one part per subsystem, each in its own folder and each owning, resetting,
+// registering and saving its own fields: the play clock (clock/), scene navigation (scenes/), the save record
+// (state/), the service layer and the advert pacing (services/), the inventory (inventory/). The parts and
+// the game's clips reach the root through `GameRoot` (app/game_root.h), never through this header. The
+// shell's own work (start-up, the screens, the once-only game set-up, lifecycle, input blocking) lives here.
 #include <memory>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "scenes/scene_navigation.h"
 #include "services/ad_pacing.h"
 #include "services/service_layer.h"
+#include "services/walkthrough_hint.h"
 #include "state/game_data.h"
 #include "state/save_record.h"
 
@@ -26,14 +28,7 @@ class Ads;
 /// The root controller of the tree `clip` belongs to, or nullptr when its root is not one.
 Ads* rootAds(const Clip& clip);
 
-class Ads final : public Clip,
-                  public GameRoot,
-                  public PlayClock,
-                  public SceneNavigation,
-                  public SaveRecord,
-                  public ServiceLayer,
-                  public AdPacing,
-                  public InventoryStrip {
+class Ads final : public Clip, public GameRoot {
  public:
   /// Code class name of the root view in the assets.
   static constexpr const char* kCode = "Ads";
@@ -43,9 +38,7 @@ class Ads final : public Clip,
   Host& host() { return *host_; }
   /// Screen-level child by instance name (nullptr while its screen is not shown).
   Clip* screenChild(const std::string& name) const { return child(name); }
-  /// Moves the root view to a screen by its label.
-  void gotoScreen(const std::string& label) { gotoAndStop(label); }
-  /// Registers the root fields with the script driver ("Ads.NAME").
+  /// Registers the root fields with the script driver ("Ads.NAME"): the shell's, then each part's.
   void registerFields(FieldRegistry& root);
 
   // --- fields of the shell
@@ -54,24 +47,48 @@ class Ads final : public Clip,
   bool gameStatus = false;     // the game has been completed (final page shown)
   bool timedeactive = false;   // the app went to the background during play
   bool adFree = false;         // the stored ad-free setting
+  /// The processor architecture the platform reports ("ARM", "x86", ...).
+  std::string cpuArchitecture;
 
-  // --- what clips may ask of the root (app/game_root.h)
+  // --- what clips and parts may ask of the root (app/game_root.h)
   void EnabledFunc() override;
   void DisabledFunc() override;
-  void subtakeInv(int id) override { InventoryStrip::subtakeInv(id); }
-  void removeForGood(int id) override;
-  Clip* icon(int id) override { return InventoryStrip::icon(id); }
-  void countedTextFun(int id) override;
-  void countedStartFun1(int id) override;
-  void FlowerAddTakeFun() override { InventoryStrip::FlowerAddTakeFun(); }
-  void ScissorsFun() override;
-  void KettleFun() override;
-  void BtnVisible_Fun() override { SceneNavigation::BtnVisible_Fun(); }
-  void hideArrows() override;
-  Clip* openCloseUp() override;
-  void playSound(const std::string& name) override { PlayClock::playSound(name); }
+  void subtakeInv(int id) override { inventory_.subtakeInv(id); }
+  void removeForGood(int id) override { inventory_.removeForGood(id); }
+  Clip* icon(int id) override { return inventory_.icon(id); }
+  void countedTextFun(int id) override { inventory_.countedTextFun(id); }
+  void countedStartFun1(int id) override { inventory_.countedStartFun1(id); }
+  void FlowerAddTakeFun() override { inventory_.FlowerAddTakeFun(); }
+  void ScissorsFun() override { inventory_.ScissorsFun(); }
+  void KettleFun() override { inventory_.KettleFun(); }
+  void BtnVisible_Fun() override { scenes_.BtnVisible_Fun(); }
+  void hideArrows() override { scenes_.hideArrows(); }
+  Clip* openCloseUp() override { return scenes_.openCloseUp(); }
+  void playSound(const std::string& name) override { clock_.playSound(name); }
   Scheduler& scheduler() override { return host_->scheduler(); }
   void finishGame() override;
+  Clip& view() override { return *this; }
+  void gotoScreen(const std::string& label) override { gotoAndStop(label); }
+  void coomonfunscalls() override;
+  void startPlay() override { gametimeStart = true; }
+  bool inGame() const override { return gametimeStart; }
+  bool inBackground() const override { return timedeactive; }
+  bool gameFinished() const override { return gameStatus; }
+  bool setUpDone() const override { return once; }
+  bool isAdFree() const override { return adFree; }
+  SoundPlayer& sound() override { return host_->sound(); }
+  Services& platformServices() override { return host_->services(); }
+  const LogFn& log() const override { return host_->log(); }
+  NetworkInfo& network() override { return host_->network(); }
+  LinkOpener& links() override { return host_->links(); }
+  PlayClock& clock() override { return clock_; }
+  SceneNavigation& scenes() override { return scenes_; }
+  SaveRecord& record() override { return record_; }
+  ServiceLayer& serviceLayer() override { return services_; }
+  AdPacing& pacing() override { return pacing_; }
+  InventoryStrip& inventory() override { return inventory_; }
+  WalkthroughHint& hint() override { return hint_; }
+  void wireWalkButton() override;
 
   // --- operations of the shell
   /// Play on the menu.
@@ -80,9 +97,7 @@ class Ads final : public Clip,
   void nxtpage(const PointerEvent& e);
   /// Play again on the final page.
   void playNow(const PointerEvent& e);
-  /// The once-only game set-up, called by every scene screen.
-  void coomonfunscalls();
-  /// Resets the root's run-time fields.
+  /// Resets the root's run-time fields for a new game: the shell's and each part's.
   void resetvaribl();
   /// Lifecycle: application activated / sent to the background, view activated.
   void handleActivate();
@@ -90,8 +105,6 @@ class Ads final : public Clip,
   void onResume();
   /// Key presses: the back key is left to the platform, whose deactivation saves.
   void handleKeys() {}
-  /// The processor architecture the platform reports ("ARM", "x86", ...).
-  std::string cpuArchitecture;
 
  private:
   using SetupStep = void (*)(Ads&);
@@ -99,26 +112,35 @@ class Ads final : public Clip,
   /// Gives the screen-level child `name` the hand pointer and `fn` as its press handler, keyed `handler`.
   void onPress(const char* name, const char* handler, PressHandler fn);
   static const SetupStep kSetupSteps[];
-  static constexpr int kItemCount = 42;
   static constexpr int kExitDoorFlag = 2;  // KeyHitArr element of the exit door
 
+  void setupNetworkCheck();
   void setupHideNotices();
   void setupOnce();
   void setupControls();
   void setupClearFlags();
   void setupArrows();
   void setupBanner();
-  void setupBallRingChecks();
   void setupFinishedGame();
   void readAdFree();
   void screenLoader();
   void screenPlaypage();
   void screenInstructions();
   void screenFinal();
+  /// Screen 1: the run-time fields of the shell and of each part at their start-up values.
   void setRunTimeDefaults();
+  /// Hands the save record the shell's own slots.
+  void addSaveSlots();
 
   Host* host_;
   std::unique_ptr<KeyValueStore> adFreeStore_;
+  PlayClock clock_{*this};
+  SceneNavigation scenes_{*this};
+  SaveRecord record_{*this};
+  ServiceLayer services_{*this};
+  AdPacing pacing_{*this};
+  InventoryStrip inventory_{*this};
+  WalkthroughHint hint_{*this};
 };
 
 }  // namespace bg

@@ -1,7 +1,10 @@
 #include "app/bramblegate_game.h"
 
 #include "app/ads.h"
+#include "app/hint_prompt.h"
 #include "app/loader.h"
+#include "app/menus.h"
+#include "app/pacing_clips.h"
 #include "app/pause_overlay.h"
 #include "inventory/pickups.h"
 #include "puzzles/collections.h"
@@ -37,6 +40,9 @@ void BramblegateGame::registerClasses(CodeClasses& code, Host& host) {
       rootChildren());
   registerLoader(code);
   registerPauseOverlay(code);
+  registerMenuClasses(code);
+  registerHintPrompt(code);
+  registerPacingClips(code);
   registerPickupClasses(code);
   registerCollectionClasses(code);
   registerLockClasses(code);

@@ -1,6 +1,8 @@
 #include "app/loader.h"
 
-#include "app/ads.h"
+#include "app/game_root.h"
+#include "platform/time/scheduler.h"
+#include "services/service_layer.h"
 
 namespace bg {
 
@@ -15,24 +17,24 @@ class Loader final : public Clip {
   Loader(const ClipClass& cls, Stage& stage) : Clip(cls, stage) {
     addFrameScript(1, [this] { first(); });
     addFrameScript(kInterstitialState, [this] {
-      if (Ads* a = rootAds(*this); a && !a->adFree) a->showPendingInterstitial();
+      if (GameRoot* root = gameRoot(*this); root && !root->isAdFree()) root->serviceLayer().showPendingInterstitial();
     });
     addFrameScript(kLastState, [this] {
       stop();
-      if (Ads* a = rootAds(*this)) a->gotoScreen("playpage");
+      if (GameRoot* root = gameRoot(*this)) root->gotoScreen("playpage");
     });
   }
 
  private:
   void first() {
     stop();
-    Ads* root = rootAds(*this);
+    GameRoot* root = gameRoot(*this);
     if (!root) return;  // shown outside the game (an art preview): nothing to ask for
-    Ads& a = *root;
-    AdColony& video = a.host().services().adcolony();
-    if (video.supported()) video.requestVideo(a.cur_video_zone);
-    if (!a.adFree) a.preloadInterstitialAd();
-    a.host().scheduler().after(kWaitMs, [this] { gotoAndPlay(2); }, ref());
+    ServiceLayer& services = root->serviceLayer();
+    AdColony& video = services.adcolony();
+    if (video.supported()) video.requestVideo(services.cur_video_zone);
+    if (!root->isAdFree()) services.preloadInterstitialAd();
+    root->scheduler().after(kWaitMs, [this] { gotoAndPlay(2); }, ref());
   }
 };
 

@@ -1,7 +1,9 @@
 #include "app/pause_overlay.h"
 
-#include "app/ads.h"
+#include "app/game_root.h"
+#include "clock/play_clock.h"
 #include "platform/clip/stage.h"
+#include "services/service_layer.h"
 
 namespace bg {
 
@@ -22,7 +24,7 @@ PauseOverlay::PauseOverlay(const ClipClass& cls, Stage& stage) : Clip(cls, stage
   addFrameScript(1, [this] { setUp(); });
 }
 
-Ads* PauseOverlay::root() const { return dynamic_cast<Ads*>(stage().root()); }
+GameRoot* PauseOverlay::root() const { return gameRoot(*this); }
 
 void PauseOverlay::showPanel(bool on) {
   if (Clip* panel = child("InstPanel")) panel->setVisible(on);
@@ -31,12 +33,13 @@ void PauseOverlay::showPanel(bool on) {
 void PauseOverlay::setUp() {
   stop();
   showPanel(false);
-  Ads* ads = root();
+  GameRoot* ads = root();
   if (!ads) return;
 
   Clip* effects = child("bg_snd");
-  if (effects) effects->gotoAndStop(ads->ef_mut ? PlayClock::kEffectsOffState : PlayClock::kEffectsOnState);
-  wire(effects, PointerKind::Click, "bg_sndfun", [ads](const PointerEvent& e) { ads->bg_sndfun(e); });
+  PlayClock& clock = ads->clock();
+  if (effects) effects->gotoAndStop(clock.ef_mut() ? PlayClock::kEffectsOffState : PlayClock::kEffectsOnState);
+  wire(effects, PointerKind::Click, "bg_sndfun", [&clock](const PointerEvent& e) { clock.bg_sndfun(e); });
 
   wire(child("instBtn"), PointerKind::Click, "instBtnfun", [this, ads](const PointerEvent&) {
     ads->playSound(kClickSound);
@@ -48,10 +51,11 @@ void PauseOverlay::setUp() {
   });
   wire(child("CloseMcBtn"), PointerKind::Click, "CloseMcBtnfun", [this, ads](const PointerEvent&) {
     showPanel(false);
-    ads->MutePauseFun();
+    ads->clock().MutePauseFun();
     setVisible(false);
   });
-  wire(child("rateBtn"), PointerKind::Press, "rateBtnFun", [ads](const PointerEvent& e) { ads->rateBtnFun(e); });
+  wire(child("rateBtn"), PointerKind::Press, "rateBtnFun",
+       [ads](const PointerEvent& e) { ads->serviceLayer().rateBtnFun(e); });
 }
 
 void registerPauseOverlay(CodeClasses& code) {

@@ -8,7 +8,7 @@
 
 namespace bg {
 
-class Ads;
+class GameRoot;
 
 class PauseOverlay final : public Clip {
  public:
@@ -22,7 +22,7 @@ class PauseOverlay final : public Clip {
   /// The set-up of state 1: panel hidden, switch showing the effects setting, buttons wired.
   void setUp();
   /// The root controller, or nullptr when the overlay is placed under another root.
-  Ads* root() const;
+  GameRoot* root() const;
   /// Shows or hides the instructions panel, when the art has one.
   void showPanel(bool on);
 };

@@ -63,7 +63,7 @@ void BM_TickDuringATake(benchmark::State& state) {
   for (auto _ : state) {
     if (w.now() >= endsAt) {
       state.PauseTiming();
-      a.array = kFullStrip;
+      a.inventory().array = kFullStrip;
       a.subtakeInv(kTaken);
       endsAt = w.now() + Micros((InventoryStrip::kZoomInMs + 2 * InventoryStrip::kStepMs) * kMicrosPerMs);
       state.ResumeTiming();

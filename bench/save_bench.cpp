@@ -58,13 +58,9 @@ void fillLateGame(bg::Ads& ads) {
     }
   });
   bg::MyVar::lastFrame = kLateScene;
-  ads.array.clear();
-  for (int id = 1; id <= kHeldItems; ++id) ads.array.push_back(id);
-  ads.timerunss = 5999;
-  ads.min = "99";
-  ads.sec = "59";
-  ads.score = 41993;
-  ads.timeCnt = 213;
+  ads.inventory().array.clear();
+  for (int id = 1; id <= kHeldItems; ++id) ads.inventory().array.push_back(id);
+  ads.pacing().timeCnt = 213;
   ads.once = true;
 }
 
@@ -76,7 +72,10 @@ void BM_SaveFullRecord(benchmark::State& state) {
   opt.dataDir = dir.path();
   bg::BramblegateGame game;
   bg::Host host(opt, bg::HostSettings{});
-  std::istringstream script("wait 0\n");
+  // The clock's values of a long game, set as the driver sets them.
+  std::istringstream script(
+      "wait 0\nset Ads.timerunss 5999\nset Ads.min \"99\"\nset Ads.sec \"59\"\n"
+      "set Ads.score 41993\n");
   std::ostringstream out;
   if (host.runScript(game, script, out) != 0 || game.ads() == nullptr || !bg::MyVar::so) {
     state.SkipWithError("the game did not start");
@@ -86,9 +85,9 @@ void BM_SaveFullRecord(benchmark::State& state) {
   fillLateGame(ads);
   std::vector<double> ms;  // each save, for its spread: a sync's cost varies with the disk's other work
   for (auto _ : state) {
-    ++ads.score;  // a new record each time, as a real save would write
+    ++bg::MyVar::bgf;  // a new record each time, as a real save would write
     const auto start = std::chrono::steady_clock::now();
-    ads.saveFun();
+    ads.record().saveFun();
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   std::sort(ms.begin(), ms.end());

@@ -1,21 +1,25 @@
 #include "clock/play_clock.h"
 
-#include "app/ads.h"
+#include <algorithm>
+#include <tuple>
+
+#include "app/game_root.h"
+#include "platform/system/sound.h"
+#include "services/ad_pacing.h"
 #include "state/my_var.h"
+#include "state/save_record.h"
 
 namespace bg {
 
 namespace {
 
-// The advert countdown holder, and its label while a countdown runs.
-constexpr const char* kCountdownHolder = "nMc";
-constexpr const char* kCountdownLabel = "adv";
 constexpr const char* kClockText = "timer_txt";
 constexpr const char* kOverlay = "mute_bg";
 constexpr const char* kEffectsSwitch = "mute_bg.bg_snd";
 constexpr const char* kClickSound = "Button";
 constexpr int kSecondsPerMinute = 60;
 constexpr size_t kClockDigits = 2;
+constexpr size_t kMaxMinuteDigits = 7;  // the clock's most minutes, kMaxSeconds / 60, has seven digits
 
 // `n` in decimal, with leading zeros up to two digits; longer numbers are kept whole.
 std::string twoDigits(int n) {
@@ -24,93 +28,136 @@ std::string twoDigits(int n) {
   return s;
 }
 
+// Whether `min` and `sec` are texts a counted second can leave: at least two digits each, the minutes of
+// a count the clock reaches, the seconds below 60.
+bool isClockPair(const std::string& min, const std::string& sec) {
+  auto digits = [](const std::string& s) {
+    return s.size() >= kClockDigits && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(min) || !digits(sec) || sec.size() != kClockDigits || min.size() > kMaxMinuteDigits) return false;
+  return std::stoi(sec) < kSecondsPerMinute && std::stoll(min) <= PlayClock::kMaxSeconds / kSecondsPerMinute;
+}
+
 }  // namespace
 
-Ads& PlayClock::ads() { return static_cast<Ads&>(*this); }
-
 void PlayClock::playSound(const std::string& name) {
-  if (ef_mut) return;
-  if (ads().host().sound().play(name)) subSoundClass = name;
+  if (ef_mut_) return;
+  if (root_.sound().play(name)) subSoundClass_ = name;
 }
 
 bool PlayClock::clockCounts() {
-  Ads& root = ads();
-  if (timerbool || gametimePause) return false;
-  if (!root.gametimeStart || root.timedeactive) return false;
+  if (timerbool_ || gametimePause_) return false;
+  if (!root_.inGame() || root_.inBackground()) return false;
   if (MyVar::monVal || MyVar::Hint_clicked) return false;
-  const Clip* holder = root.child(kCountdownHolder);
-  return !(holder && holder->currentLabel() == kCountdownLabel);
+  return !root_.pacing().countdownRunning();
 }
 
 void PlayClock::gametimer() {
-  if (!clockCounts()) return;
-  ++timerunss;
-  min = twoDigits(timerunss / kSecondsPerMinute);
-  sec = twoDigits(timerunss % kSecondsPerMinute);
-  score += kScorePerSecond;
-  if (Clip* text = ads().child(kClockText)) text->setText(min + ":" + sec);
+  if (!clockCounts() || timerunss_ >= kMaxSeconds) return;
+  ++timerunss_;
+  min_ = twoDigits(timerunss_ / kSecondsPerMinute);
+  sec_ = twoDigits(timerunss_ % kSecondsPerMinute);
+  score_ += kScorePerSecond;
+  if (Clip* text = root_.view().child(kClockText)) text->setText(min_ + ":" + sec_);
 }
 
 void PlayClock::startGameTimer() {
-  Scheduler& clock = ads().host().scheduler();
+  Scheduler& clock = root_.scheduler();
   // Only one clock timer may run, or seconds would count twice.
-  clock.cancel(gid);
-  gid = clock.every(kTickMs, [this] { gametimer(); }, ads().ref());
+  clock.cancel(gid_);
+  gid_ = clock.every(kTickMs, [this] { gametimer(); }, root_.view().ref());
 }
 
-void PlayClock::stopGameTimer() { ads().host().scheduler().cancel(gid); }
+void PlayClock::stopGameTimer() { root_.scheduler().cancel(gid_); }
 
 void PlayClock::mutefun(const PointerEvent&) {
   playSound(kClickSound);
-  if (gametimePause) return;
-  if (Clip* overlay = ads().child(kOverlay)) overlay->setVisible(true);
-  gametimePause = true;
-  timerbool = true;
-  ads().host().scheduler().cancel(ads().tInt);
+  if (gametimePause_) return;
+  if (Clip* overlay = root_.view().child(kOverlay)) overlay->setVisible(true);
+  gametimePause_ = true;
+  timerbool_ = true;
+  root_.pacing().stopTimer();
   stopGameTimer();
 }
 
 void PlayClock::MutePauseFun() {
   playSound(kClickSound);
-  timerbool = false;
-  gametimePause = false;
-  resumePacing();
+  timerbool_ = false;
+  gametimePause_ = false;
+  root_.pacing().resumeTimer();
   startGameTimer();
-}
-
-void PlayClock::resumePacing() {
-  // The advert pacing's tick (`timerFun`, every kTickMs, handle in `tInt`) is started here; until the
-  // pacing has its tick, the pause only makes sure no stale pacing timer survives it.
-  ads().host().scheduler().cancel(ads().tInt);
 }
 
 void PlayClock::bg_sndfun(const PointerEvent&) {
   playSound(kClickSound);
-  Clip* effects = ads().find(kEffectsSwitch);
-  if (!ef_mut) {
-    ef_mut = true;
-    ads().host().sound().stopAll();
+  Clip* effects = root_.view().find(kEffectsSwitch);
+  if (!ef_mut_) {
+    ef_mut_ = true;
+    root_.sound().stopAll();
     if (effects) effects->gotoAndStop(kEffectsOffState);
   } else {
-    ef_mut = false;
+    ef_mut_ = false;
     if (effects) effects->gotoAndStop(kEffectsOnState);
     BgonFun();
   }
 }
 
 void PlayClock::BgonFun() {
-  if (Clip* effects = ads().find(kEffectsSwitch)) effects->gotoAndStop(kEffectsOnState);
+  if (Clip* effects = root_.view().find(kEffectsSwitch)) effects->gotoAndStop(kEffectsOnState);
 }
 
-void PlayClock::registerClockFields(FieldRegistry& root) {
-  root.bind("timerunss", timerunss);
-  root.bind("min", min);
-  root.bind("sec", sec);
-  root.bind("score", score);
-  root.bind("gametimePause", gametimePause);
-  root.bind("timerbool", timerbool);
-  root.bind("ef_mut", ef_mut);
-  root.bind("subSoundClass", subSoundClass);
+void PlayClock::atStart() {
+  gametimePause_ = false;
+  timerbool_ = false;
+  timerunss_ = 0;
+  min_ = "0";
+  sec_ = "0";
+  score_ = 0;
+  ef_mut_ = false;
+}
+
+void PlayClock::newGame() {
+  timerbool_ = false;
+  timerunss_ = 0;
+  score_ = 0;
+  ef_mut_ = false;
+}
+
+void PlayClock::addSaveSlots(SaveRecord& record) {
+  record.addSlot("timerunss", IntSlot{&timerunss_, 0, kMaxSeconds});
+  record.addSlot("min", ClockTextSlot{&min_});
+  record.addSlot("sec", ClockTextSlot{&sec_});
+  record.addSlot("score", IntSlot{&score_, 0, kMaxSeconds * kScorePerSecond});
+  record.addSlot("gid", HandleSlot{});
+  record.addSlot("subSoundObj", ReferenceSlot{});
+  record.addRestoreCheck([this](const SaveRecord::Report& report) {
+    if (score_ != timerunss_ * kScorePerSecond) {
+      score_ = timerunss_ * kScorePerSecond;
+      report("score", "is not " + std::to_string(kScorePerSecond) + " points a second; recomputed from the seconds");
+    }
+    // After a counted second the texts are those of the seconds. Before the first one of a game they still
+    // show what the last game left ("0" and "0" at start-up), so any pair the clock can write stands.
+    const bool ticked = timerunss_ > 0;
+    if (!ticked && ((min_ == "0" && sec_ == "0") || isClockPair(min_, sec_))) return;
+    const std::string min = ticked ? twoDigits(timerunss_ / kSecondsPerMinute) : "0";
+    const std::string sec = ticked ? twoDigits(timerunss_ % kSecondsPerMinute) : "0";
+    for (auto [key, text, want] : {std::tuple{"min", &min_, &min}, {"sec", &sec_, &sec}}) {
+      if (*text == *want) continue;
+      *text = *want;
+      report(key, "does not show the restored seconds; rewritten from them");
+    }
+  });
+}
+
+void PlayClock::registerFields(FieldRegistry& root) {
+  root.bind("timerunss", timerunss_);
+  root.bind("min", min_);
+  root.bind("sec", sec_);
+  root.bind("score", score_);
+  root.bind("gametimePause", gametimePause_);
+  root.bind("timerbool", timerbool_);
+  root.bind("ef_mut", ef_mut_);
+  root.bind("subSoundClass", subSoundClass_);
 }
 
 }  // namespace bg

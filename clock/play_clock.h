@@ -1,5 +1,6 @@
 #pragma once
-// The play clock, the score, the pause and the click sound: a part of the root controller `Ads`.
+// The play clock, the score, the pause and the click sound: a part of the root controller.
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -9,26 +10,43 @@
 
 namespace bg {
 
-class Ads;
+class GameRoot;
+class SaveRecord;
 
 class PlayClock {
  public:
+  explicit PlayClock(GameRoot& root) : root_(root) {}
+
   /// Period of the play clock's timer in milliseconds.
   static constexpr double kTickMs = 1000;
   /// Points added for every counted second.
   static constexpr int kScorePerSecond = 7;
+  /// The most seconds the clock counts (about nine years of play): there it holds, so that the score,
+  /// seven points a second, always fits an int. A restored record beyond it is refused.
+  static constexpr int kMaxSeconds = std::numeric_limits<int>::max() / kScorePerSecond;
   /// States of the effects switch `bg_snd`.
   static constexpr int kEffectsOnState = 1, kEffectsOffState = 2;
 
-  // --- fields
-  int timerunss = 0;           // counted seconds of play
-  std::string min = "0", sec = "0";  // minutes and seconds shown
-  int score = 0;
-  TaskHandle gid;              // the clock's repeating timer
-  bool gametimePause = false;  // paused by the overlay
-  bool timerbool = false;      // set and cleared with gametimePause
-  bool ef_mut = false;         // sound effects switched off
-  std::string subSoundClass;   // name of the sound last started
+  /// Counted seconds of play, the minutes and seconds shown, the score.
+  int timerunss() const { return timerunss_; }
+  const std::string& min() const { return min_; }
+  const std::string& sec() const { return sec_; }
+  int score() const { return score_; }
+  /// The clock's repeating timer.
+  TaskHandle gid() const { return gid_; }
+  /// Paused by the overlay (`gametimePause`, and `timerbool` set and cleared with it).
+  bool gametimePause() const { return gametimePause_; }
+  bool timerbool() const { return timerbool_; }
+  /// Sound effects are switched off.
+  bool ef_mut() const { return ef_mut_; }
+
+  /// Screen 1: every field at its start-up value.
+  void atStart();
+  /// Play again: clock, score and the effects switch back to a new game's values.
+  void newGame();
+  /// Hands the save record the slots of the clock's fields and the check that keeps them together: the score
+  /// is seven points for each restored second and the clock texts are those of the seconds.
+  void addSaveSlots(SaveRecord& record);
 
   /// The root's children this part looks up: the clock text, the pause button and its overlay.
   static std::vector<std::string> neededChildren() { return {"timer_txt", "mute_btn", "mute_bg"}; }
@@ -50,14 +68,21 @@ class PlayClock {
   /// Shows the overlay's effects switch in its "on" state.
   void BgonFun();
   /// Registers the clock's fields with the script driver.
-  void registerClockFields(FieldRegistry& root);
+  void registerFields(FieldRegistry& root);
 
  private:
-  Ads& ads();
   /// Whether a tick now counts: in the game, in front, not paused, and no notice, prompt or countdown up.
   bool clockCounts();
-  /// Starts a new advert pacing timer at the end of a pause.
-  void resumePacing();
+
+  GameRoot& root_;
+  int timerunss_ = 0;
+  std::string min_ = "0", sec_ = "0";
+  int score_ = 0;
+  TaskHandle gid_;
+  bool gametimePause_ = false;
+  bool timerbool_ = false;
+  bool ef_mut_ = false;
+  std::string subSoundClass_;  // name of the sound last started
 };
 
 }  // namespace bg

@@ -2,9 +2,10 @@
 
 #include <string>
 
-#include "app/ads.h"
+#include "app/game_root.h"
 #include "inventory/drop_rules.h"
 #include "inventory/feeding_view.h"
+#include "inventory/inventory_strip.h"
 #include "state/game_data.h"
 #include "state/my_var.h"
 
@@ -12,7 +13,7 @@ namespace bg {
 
 namespace {
 
-constexpr int kEgg = item::kEgg, kFlower = item::kFlower, kGrapes = item::kGrapes, kCarrot = item::kCarrot;
+using item::kCarrot, item::kEgg, item::kFlower, item::kGrapes;
 constexpr int kBadgeNormal = 1, kBadgeCarried = 2;
 constexpr const char* kFilledLabel = "a3";    // a feeding box holding all its units
 constexpr const char* kFlowersLabel = "a2";   // the flower target's animation once its places are full
@@ -25,34 +26,23 @@ using M = MyVar;
 
 // The family table: one row per counted item, in the order `ResumeTextFun` shows their counts.
 const std::array<CountedItem, 4> kCounted{{
-    {.name = "flower", .item = kFlower, .units = 3, .count = &M::FlowerCount, .takeCount = nullptr,
+    {.name = "flower", .item = kFlower, .units = count::kFlowers, .count = &M::FlowerCount, .takeCount = nullptr,
      .taken = nullptr, .placed = &M::FlowerHitArr, .placedCount = &M::FlowerHitCount,
      .allPlaced = &M::Flowers_hitted, .unitName = "", .slotName = "flower", .box = FeedingBox::None,
      .source = 18, .textUnblocks = false},
-    {.name = "egg", .item = kEgg, .units = 3, .count = &M::EggCount, .takeCount = &M::EggTakeCount,
+    {.name = "egg", .item = kEgg, .units = count::kEggs, .count = &M::EggCount, .takeCount = &M::EggTakeCount,
      .taken = &M::EggTakeArr, .placed = &M::EggHitArr, .placedCount = &M::EggHitCount,
      .allPlaced = &M::Eggs_hitted, .unitName = "egg", .slotName = "egg", .box = FeedingBox::Egg, .source = 8,
      .textUnblocks = true},
-    {.name = "grapes", .item = kGrapes, .units = 2, .count = &M::GrapesCount, .takeCount = &M::GrapesTakeCount,
+    {.name = "grapes", .item = kGrapes, .units = count::kGrapes, .count = &M::GrapesCount, .takeCount = &M::GrapesTakeCount,
      .taken = &M::GrapesTakeArr, .placed = &M::GrapesHitArr, .placedCount = &M::GrapesHitCount,
      .allPlaced = &M::Grapes_hitted, .unitName = "grape", .slotName = "grapes", .box = FeedingBox::Grapes,
      .source = 19, .textUnblocks = true},
-    {.name = "carrot", .item = kCarrot, .units = 3, .count = &M::CarrotCount, .takeCount = &M::CarrotTakeCount,
+    {.name = "carrot", .item = kCarrot, .units = count::kCarrots, .count = &M::CarrotCount, .takeCount = &M::CarrotTakeCount,
      .taken = &M::CarrotTakeArr, .placed = &M::CarrotHitArr, .placedCount = &M::CarrotHitCount,
      .allPlaced = &M::Carrots_hitted, .unitName = "carrot", .slotName = "carrot", .box = FeedingBox::Carrot,
      .source = 36, .textUnblocks = true},
 }};
-
-// Whether flag k exists and holds "false"; an element of any other text or out of range does not.
-bool isFlagClear(const FlagArray& flags, int k) {
-  return k >= kFirstFlag && size_t(k) < flags.size() && flags[size_t(k)] == kFlagFalse;
-}
-
-bool allSlotsFilled(const CountedItem& c) {
-  for (int k = kFirstFlag; k <= c.units; ++k)
-    if (!isFlagSet(*c.placed, k)) return false;
-  return true;
-}
 
 // The other boxes become clickable again once one box has received its last unit.
 void armOtherBoxes(FeedingView& view, FeedingBox filled) {
@@ -90,7 +80,7 @@ void InventoryStrip::countFun2(const CountedItem& c) {
 }
 
 void InventoryStrip::countTakeFun(const CountedItem& c) {
-  if (*c.count <= 0 || allSlotsFilled(c)) {
+  if (*c.count <= 0 || allSet(*c.placed)) {
     if (Clip* ic = icon(c.item)) ic->setX(kRemovedIconX);
     removeFromArray(c.item);
   }
@@ -99,7 +89,7 @@ void InventoryStrip::countTakeFun(const CountedItem& c) {
 }
 
 void InventoryStrip::textFun(const CountedItem& c) {
-  if (c.textUnblocks) ads().EnabledFunc();
+  if (c.textUnblocks) root_.EnabledFunc();
   Clip* ic = icon(c.item);
   Clip* text = ic ? ic->find("bb.txt.stext") : nullptr;
   if (!text) return;
@@ -108,8 +98,7 @@ void InventoryStrip::textFun(const CountedItem& c) {
 }
 
 void InventoryStrip::startFun1(const CountedItem& c) {
-  Ads& a = ads();
-  a.DisabledFunc();
+  root_.DisabledFunc();
   Clip* called = calledClip();
   if (!called) {
     textFun(c);
@@ -117,12 +106,12 @@ void InventoryStrip::startFun1(const CountedItem& c) {
   }
   // A pulse that starts while the previous one still runs takes `called` over; its end shows the count,
   // which already holds both units.
-  a.host().scheduler().cancel(pulse_);
+  root_.scheduler().cancel(pulse_);
   pulsing_ = &c;
   called->setPos(kPulseAt.x, kPulseAt.y);
   called->setAlpha(1);
   called->gotoAndStop(c.item);
-  pulse_ = a.host().scheduler().tween(*called, {.x = kPulseAt.x, .y = kPulseAt.y, .scaleX = kPulseScale,
+  pulse_ = root_.scheduler().tween(*called, {.x = kPulseAt.x, .y = kPulseAt.y, .scaleX = kPulseScale,
                                                 .scaleY = kPulseScale},
                                       kPulseGrowMs, Ease::Default, [this, &c] { startTween1(c); });
 }
@@ -130,7 +119,7 @@ void InventoryStrip::startFun1(const CountedItem& c) {
 void InventoryStrip::startTween1(const CountedItem& c) {
   Clip* called = calledClip();
   if (!called) return startTween2(c);
-  pulse_ = ads().host().scheduler().tween(*called, {.scaleX = 1, .scaleY = 1}, kPulseShrinkMs, Ease::Default,
+  pulse_ = root_.scheduler().tween(*called, {.scaleX = 1, .scaleY = 1}, kPulseShrinkMs, Ease::Default,
                                           [this, &c] { startTween2(c); });
 }
 
@@ -143,7 +132,7 @@ void InventoryStrip::startTween2(const CountedItem& c) {
 void InventoryStrip::endPulse() {
   const CountedItem* c = pulsing_;
   if (!c) return;
-  ads().host().scheduler().cancel(pulse_);
+  root_.scheduler().cancel(pulse_);
   if (Clip* called = calledClip()) called->setScale(1);
   startTween2(*c);
 }
@@ -158,8 +147,7 @@ void InventoryStrip::FlowerAddTakeFun() {
 }
 
 bool InventoryStrip::placeCountedUnit(const DropRule& rule, const CountedItem& c) {
-  Ads& a = ads();
-  Clip* base = dropRuleBase(rule, a);
+  Clip* base = dropRuleBase(rule, root_);
   Clip* holder = ruleClip(base, rule.clip);
   if (!holder) return false;
   for (int k = kFirstFlag; k <= c.units; ++k) {
@@ -182,7 +170,7 @@ bool InventoryStrip::placeCountedUnit(const DropRule& rule, const CountedItem& c
     if (n >= c.units) {
       Clip* view = base->child("box1");
       if (c.box == FeedingBox::None) {
-        a.DisabledFunc();
+        root_.DisabledFunc();
         *c.allPlaced = true;
         if (view) view->gotoAndPlay(kFlowersLabel);
       } else {
@@ -191,22 +179,22 @@ bool InventoryStrip::placeCountedUnit(const DropRule& rule, const CountedItem& c
         *c.allPlaced = true;
         if (feeding) armOtherBoxes(*feeding, c.box);
         if (MyVar::Eggs_hitted && MyVar::Grapes_hitted && MyVar::Carrots_hitted && !MyVar::All_hitted) {
-          a.DisabledFunc();
+          root_.DisabledFunc();
           holder->gotoAndStop(kFilledLabel);
         }
       }
     }
-    a.host().scheduler().after(kGuardMs, [this] { boolabcdstru(); }, a.ref());
+    root_.scheduler().after(kGuardMs, [this] { boolabcdstru(); }, root_.view().ref());
     return true;
   }
   return false;
 }
 
-void Ads::countedTextFun(int id) {
+void InventoryStrip::countedTextFun(int id) {
   if (const CountedItem* c = countedItem(id)) textFun(*c);
 }
 
-void Ads::countedStartFun1(int id) {
+void InventoryStrip::countedStartFun1(int id) {
   if (const CountedItem* c = countedItem(id)) startFun1(*c);
 }
 

@@ -2,23 +2,25 @@
 
 #include <string_view>
 
-#include "app/ads.h"
+#include "app/game_root.h"
+#include "inventory/inventory_strip.h"
+#include "scenes/scene_navigation.h"
+#include "state/game_data.h"
+#include "state/instance_names.h"
 #include "state/my_var.h"
 
 namespace bg {
 
 namespace {
 
-constexpr int kF1 = 5, kF2 = 6, kF3 = 7, kF4 = 8, kF5 = 9;
-constexpr int kZoomedState = 2;  // a close-up is open while it shows this state
-constexpr int kBookPanel = 2, kApplePanel = 4, kBowlPanel = 5;
+constexpr int kApplePanel = panel::kApple, kBowlPanel = panel::kBowl;
 
-constexpr StoreTest isFalse(FlagArray& f, int k) { return {&f, k, nullptr, false}; }
-constexpr StoreTest isTrue(FlagArray& f, int k) { return {&f, k, nullptr, true}; }
-constexpr StoreTest is(bool& b, bool v) { return {nullptr, 0, &b, v}; }
-constexpr StoreWrite setTrue(FlagArray& f, int k) { return {&f, k}; }
-constexpr StoreWrite setBool(bool& b, bool v) { return {nullptr, 0, &b, v}; }
-constexpr StoreWrite setInt(int& n, int v) { return {nullptr, 0, nullptr, false, &n, v}; }
+constexpr StoreEntry isFalse(FlagArray& f, int k) { return StoreEntry::flag(f, k, false); }
+constexpr StoreEntry isTrue(FlagArray& f, int k) { return StoreEntry::flag(f, k); }
+constexpr StoreEntry is(bool& b, bool v) { return StoreEntry::on(b, v); }
+constexpr StoreEntry setTrue(FlagArray& f, int k) { return StoreEntry::flag(f, k); }
+constexpr StoreEntry setBool(bool& b, bool v) { return StoreEntry::on(b, v); }
+constexpr StoreEntry setInt(int& n, int v) { return StoreEntry::num(n, v); }
 constexpr LabelTest at(const char* path, const char* label) { return {path, label, true}; }
 constexpr LabelTest notAt(const char* path, const char* label) { return {path, label, false}; }
 
@@ -185,34 +187,9 @@ const DropRule kRules[] = {
 };
 
 // Whether `name` is "mv" followed by the decimal digits of k.
-bool namesCloseUp(std::string_view name, int k) {
-  constexpr std::string_view kPrefix = "mv";
-  if (!name.starts_with(kPrefix) || name.size() == kPrefix.size()) return false;
-  int n = 0;
-  for (char ch : name.substr(kPrefix.size())) {
-    if (ch < '0' || ch > '9') return false;
-    n = n * 10 + (ch - '0');
-    if (n > k) return false;
-  }
-  return n == k;
-}
+bool namesCloseUp(std::string_view name, int k) { return nameNumber(name, kCloseUpPrefix, closeup::kCount) == k; }
 
 }  // namespace
-
-bool StoreTest::holds() const {
-  if (flags) {
-    if (index < kFirstFlag || size_t(index) >= flags->size()) return false;
-    return (*flags)[size_t(index)] == (want ? kFlagTrue : kFlagFalse);
-  }
-  if (boolean) return *boolean == want;
-  return true;
-}
-
-void StoreWrite::apply() const {
-  if (flags) setFlag(*flags, index);
-  if (boolean) *boolean = boolValue;
-  if (number) *number = numberValue;
-}
 
 std::span<const DropRule> dropRules() { return kRules; }
 
@@ -221,22 +198,22 @@ Clip* ruleClip(Clip* base, const char* path) {
   return *path ? base->find(path) : base;
 }
 
-Clip* dropRuleBase(const DropRule& rule, Ads& ads) {
-  if (rule.panelRule()) return ads.panelClip();
-  return ads.MClip.get();
+Clip* dropRuleBase(const DropRule& rule, GameRoot& root) {
+  if (rule.panelRule()) return root.inventory().panelClip();
+  return root.scenes().MClip();
 }
 
-bool dropRuleHolds(const DropRule& rule, Ads& ads, int item) {
+bool dropRuleHolds(const DropRule& rule, GameRoot& root, int item) {
   if (rule.item != item) return false;
-  Clip* base = dropRuleBase(rule, ads);
+  Clip* base = dropRuleBase(rule, root);
   if (!base) return false;
   if (rule.panelRule()) {
     if (base->currentFrame() != rule.panelState) return false;
   } else {
-    if (ads.currentFrame() != rule.screen || MyVar::DragClip) return false;
-    if (!namesCloseUp(base->name(), rule.closeUp) || base->currentFrame() != kZoomedState) return false;
+    if (root.view().currentFrame() != rule.screen || MyVar::DragClip) return false;
+    if (!namesCloseUp(base->name(), rule.closeUp) || base->currentFrame() != closeup::kZoomedState) return false;
   }
-  for (const StoreTest& t : rule.needs)
+  for (const StoreEntry& t : rule.needs)
     if (!t.holds()) return false;
   for (const LabelTest& l : rule.labels) {
     if (!l.label) continue;
@@ -244,13 +221,13 @@ bool dropRuleHolds(const DropRule& rule, Ads& ads, int item) {
     if (!c || (c->currentLabel() == l.label) != l.at) return false;
   }
   Clip* target = ruleClip(base, rule.hit);
-  Clip* called = ads.calledClip();
+  Clip* called = root.inventory().calledClip();
   return target && called && called->bounds().intersects(target->bounds());
 }
 
-const DropRule* findDropRule(Ads& ads, int item) {
+const DropRule* findDropRule(GameRoot& root, int item) {
   for (const DropRule& r : kRules)
-    if (dropRuleHolds(r, ads, item)) return &r;
+    if (dropRuleHolds(r, root, item)) return &r;
   return nullptr;
 }
 

@@ -5,36 +5,12 @@
 #include <array>
 #include <span>
 
-#include "state/flag_array.h"
+#include "state/store_entry.h"
 
 namespace bg {
 
-class Ads;
+class GameRoot;
 class Clip;
-
-/// A condition on the state store: a flag-array element holding "true" or "false" (compared as text), or
-/// a Boolean holding a value. An empty test (neither set) always holds.
-struct StoreTest {
-  FlagArray* flags = nullptr;
-  int index = 0;
-  bool* boolean = nullptr;
-  bool want = false;
-
-  bool empty() const { return !flags && !boolean; }
-  bool holds() const;
-};
-
-/// A write to the state store: a flag-array element set to "true", a Boolean or an integer set.
-struct StoreWrite {
-  FlagArray* flags = nullptr;
-  int index = 0;
-  bool* boolean = nullptr;
-  bool boolValue = false;
-  int* number = nullptr;
-  int numberValue = 0;
-
-  void apply() const;
-};
 
 /// A clip below the close-up (or the panel) that must be at a label, or must not be at it. An empty path
 /// names the close-up itself; a null label marks an unused entry.
@@ -60,8 +36,8 @@ struct DropRule {
   int closeUp = 0;     // k of the open close-up `mv` k; 0 for a rule of the examine panel
   int panelState = 0;  // the panel's state for a panel rule; 0 for a scene rule
   std::array<LabelTest, 4> labels{};
-  std::array<StoreTest, 2> needs{};
-  std::array<StoreWrite, 4> sets{};
+  std::array<StoreEntry, 2> needs{};  // conditions: each holds (an empty one always does)
+  std::array<StoreEntry, 4> sets{};   // writes, applied when the rule fires
   const char* hit = "";        // the drop target `mchit1` below the close-up or the panel
   Reaction reaction = Reaction::PlayFrom;
   const char* clip = "";       // the reaction clip below the close-up or the panel ("" the close-up itself)
@@ -75,13 +51,13 @@ struct DropRule {
 std::span<const DropRule> dropRules();
 
 /// Whether every condition of `rule` holds for a release of the carried item `item` now.
-bool dropRuleHolds(const DropRule& rule, Ads& ads, int item);
+bool dropRuleHolds(const DropRule& rule, GameRoot& root, int item);
 
 /// The first rule that holds for a release of `item` now, or nullptr (a miss).
-const DropRule* findDropRule(Ads& ads, int item);
+const DropRule* findDropRule(GameRoot& root, int item);
 
 /// The clip the rule's paths start from: the open close-up `MClip`, or the examine panel.
-Clip* dropRuleBase(const DropRule& rule, Ads& ads);
+Clip* dropRuleBase(const DropRule& rule, GameRoot& root);
 
 /// The clip at dot path `path` below `base`; the empty path is `base` itself.
 Clip* ruleClip(Clip* base, const char* path);

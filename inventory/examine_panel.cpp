@@ -2,21 +2,23 @@
 // of the item, on which other items can be used; its close button puts it away again.
 #include <array>
 
-#include "app/ads.h"
+#include "inventory/inventory_strip.h"
+#include "state/game_data.h"
 #include "state/my_var.h"
 
 namespace bg {
 
 namespace {
 
-constexpr int kClosedState = 1;
-
 // An examined item and the panel state that shows it.
 struct ExaminedItem {
   int id;
   int panelState;
 };
-constexpr std::array<ExaminedItem, 4> kExamined{{{7, 2}, {33, 3}, {11, 4}, {22, 5}}};
+constexpr std::array<ExaminedItem, 4> kExamined{{{item::kBook, panel::kBook},
+                                                 {item::kIconBox, panel::kIconBox},
+                                                 {item::kApple, panel::kApple},
+                                                 {item::kBowl3, panel::kBowl}}};
 
 bool showsExaminedItem(int panelState) {
   for (const auto& e : kExamined)
@@ -50,7 +52,7 @@ void InventoryStrip::btncloserfuns(const PointerEvent&) {
   Clip* panel = panelClip();
   if (panel) panel->setPos(kPanelClosedX, 0);
   if (Clip* last = anothermov.get()) last->gotoAndStop(1);
-  if (panel) panel->gotoAndStop(kClosedState);
+  if (panel) panel->gotoAndStop(panel::kClosed);
 }
 
 }  // namespace bg

@@ -2,23 +2,24 @@
 
 #include <algorithm>
 
-#include "app/ads.h"
+#include "app/game_root.h"
+#include "clock/play_clock.h"
 #include "inventory/counted_items.h"
+#include "inventory/held_items.h"
 #include "platform/clip/code_classes.h"
+#include "platform/clip/stage.h"
+#include "state/instance_names.h"
+#include "state/save_record.h"
 
 namespace bg {
 
 namespace {
 
-const char* kIconPrefix = "md";
-const char* kMarkerPrefix = "nn";
 constexpr int kStripSlots = 17;  // markers nn0..nn16: the most items a player holds at once
 
 }  // namespace
 
-Ads& InventoryStrip::ads() { return static_cast<Ads&>(*this); }
-
-void InventoryStrip::registerInventoryFields(FieldRegistry& root) {
+void InventoryStrip::registerFields(FieldRegistry& root) {
   root.bind("array", array);
   root.bind("total", total);
   root.bind("coomonboo", coomonboo);
@@ -37,34 +38,74 @@ void InventoryStrip::registerInventoryFields(FieldRegistry& root) {
   };
   clipField("anothermov", anothermov);
   clipField("dummymovieclip", dummymovieclip);
+  root.bind("ans", ans);
+}
+
+void InventoryStrip::addSaveSlots(SaveRecord& record) {
+  record.addSlot("array", ItemIdsSlot{&array, item::kCount});
+  record.addSlot("ans", IntSlot{&ans, 0, item::kCount});  // 0 before any icon press
+  record.addSlot("dummymovieclip", ReferenceSlot{});
+  record.addSlot("anothermov", ReferenceSlot{});
+  record.addSlot("cleartimer", HandleSlot{});
+  record.addRestoreCheck([this](const SaveRecord::Report& report) { checkRestoredStrip(report); });
+}
+
+void InventoryStrip::checkRestoredStrip(const SaveRecord::Report& report) {
+  // The strip holds exactly the items the state store says are held: the restored order stays for those,
+  // an item the flags say is gone or not yet taken leaves, and one they say is held but the record lost
+  // (a rejected or partial order) joins at the end.
+  std::vector<int> held;
+  for (int id : array)
+    if (heldByStore(id)) held.push_back(id);
+  for (int id = 1; id <= item::kCount; ++id)
+    if (heldByStore(id) && std::ranges::find(held, id) == held.end()) held.push_back(id);
+  if (held.size() > static_cast<std::size_t>(kStripSlots)) {
+    array.clear();
+    report("array", "holds more items than the strip's " + std::to_string(kStripSlots) + " slots; left empty");
+    return;
+  }
+  if (held == array) return;
+  array = std::move(held);
+  report("array", "does not match the items taken and not used up; rebuilt from them");
+}
+
+void InventoryStrip::atStart() {
+  array.clear();
+  total = item::kCount;
+}
+
+void InventoryStrip::newGame() {
+  atStart();
+  ans = 0;
+  resetDragState();
 }
 
 std::vector<std::string> InventoryStrip::neededChildren() {
   std::vector<std::string> needs{"pannals.content", "called", "panel.btn"};
   for (const CountedItem& c : countedItems())
-    needs.push_back("pannals.content." + std::string(kIconPrefix) + std::to_string(c.item) + ".bb.txt.stext");
-  for (auto& n : numberedChildren("pannals.content." + std::string(kIconPrefix), 1, kItemCount)) needs.push_back(n);
-  for (auto& n : numberedChildren("pannals.content." + std::string(kMarkerPrefix), 0, kStripSlots - 1))
+    needs.push_back("pannals.content." + numberedName(kIconPrefix, c.item) + ".bb.txt.stext");
+  for (auto& n : numberedChildren("pannals.content." + std::string(kIconPrefix), 1, item::kCount)) needs.push_back(n);
+  for (auto& n : numberedChildren("pannals.content." + std::string(kSlotPrefix), 0, kStripSlots - 1))
     needs.push_back(n);
   return needs;
 }
 
 Clip* InventoryStrip::stripContent() {
-  Clip* strip = ads().child("pannals");
+  Clip* strip = root_.view().child("pannals");
   return strip ? strip->child("content") : nullptr;
 }
 
 Clip* InventoryStrip::icon(int id) {
   Clip* content = stripContent();
-  return content ? content->child(kIconPrefix + std::to_string(id)) : nullptr;
+  return content ? content->child(numberedName(kIconPrefix, id)) : nullptr;
 }
 
-Clip* InventoryStrip::calledClip() { return ads().child("called"); }
+Clip* InventoryStrip::calledClip() { return root_.view().child("called"); }
 
-Clip* InventoryStrip::panelClip() { return ads().child("panel"); }
+Clip* InventoryStrip::panelClip() { return root_.view().child("panel"); }
 
 void InventoryStrip::RemFun() {
-  for (int k = 1; k <= kItemCount; ++k)
+  for (int k = 1; k <= item::kCount; ++k)
     if (Clip* ic = icon(k)) ic->gotoAndStop(1);
 }
 
@@ -72,8 +113,8 @@ void InventoryStrip::layOutStrip() {
   Clip* content = stripContent();
   if (!content) return;
   for (size_t i = 0; i < array.size(); ++i) {
-    Clip* ic = content->child(kIconPrefix + std::to_string(array[i]));
-    Clip* marker = content->child(kMarkerPrefix + std::to_string(i));
+    Clip* ic = content->child(numberedName(kIconPrefix, array[i]));
+    Clip* marker = content->child(numberedName(kSlotPrefix, int(i)));
     if (ic && marker) ic->setPos(marker->x(), marker->y());
   }
 }
@@ -94,8 +135,14 @@ void InventoryStrip::removeFromArray(int id) {
   layOutStrip();
 }
 
+void InventoryStrip::removeForGood(int id) {
+  RemFun();
+  if (Clip* ic = icon(id)) ic->setX(kRemovedIconX);
+  removeFromArray(id);
+}
+
 void InventoryStrip::inventrys() {
-  for (int k = 1; k <= kItemCount; ++k) {
+  for (int k = 1; k <= item::kCount; ++k) {
     Clip* ic = icon(k);
     if (!ic) continue;
     ic->setButtonMode(true);
@@ -109,8 +156,8 @@ void InventoryStrip::inventrys() {
 }
 
 void InventoryStrip::allremovedfuns() {
-  Ads& a = ads();
-  a.host().scheduler().cancel(a.gid);
+  Clip& a = root_.view();
+  root_.clock().stopGameTimer();
   static const struct {
     const char* clip;
     const char* handler;
@@ -118,7 +165,7 @@ void InventoryStrip::allremovedfuns() {
                    {"Down_btn", "Down_btnFun"},   {"mute_btn", "mutefun"}};
   for (const auto& h : kHandlers)
     if (Clip* c = a.child(h.clip)) c->off(PointerKind::Press, h.handler);
-  for (int k = 1; k <= kItemCount; ++k) {
+  for (int k = 1; k <= item::kCount; ++k) {
     Clip* ic = icon(k);
     if (!ic) continue;
     ic->setButtonMode(false);

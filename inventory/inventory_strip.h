@@ -1,22 +1,28 @@
 #pragma once
-// The inventory: a part of `Ads`. The strip of held items (the order array and the icons on their slot
+// The inventory: a part of the root controller. The strip of held items (the order array and the icons on their slot
 // markers), the take animation that flies a picked-up item into it, the examine panel, the drag of an icon
 // and the release judged by the table of drop rules (inventory/drop_rules.h), and the counted items.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/clip/clip.h"
 #include "platform/driver/field_registry.h"
 #include "platform/time/scheduler.h"
+#include "state/game_data.h"
 
 namespace bg {
 
-class Ads;
+class GameRoot;
+class SaveRecord;
 struct DropRule;
 struct CountedItem;
+struct ReturningTool;
 
 class InventoryStrip {
  public:
+  explicit InventoryStrip(GameRoot& root) : root_(root) {}
+
   /// Take animation timings in milliseconds: the plain zoom, each later step, the returning-tool flight.
   static constexpr double kZoomInMs = 500, kStepMs = 300, kReturnMs = 300;
   /// Time after a handled release during which further releases are ignored, and the fly-back of a miss.
@@ -29,8 +35,6 @@ class InventoryStrip {
   static constexpr double kUsedIconX = -1500, kRemovedIconX = 1500;
   /// Where the examine panel stands while closed.
   static constexpr double kPanelClosedX = 900;
-  /// Number of items and icons.
-  static constexpr int kItemCount = 42;
   /// Handler keys: the icons' press, the whole view's release during a drag, the panel's close button.
   static constexpr const char* kIconPress = "pannalscontentclicks";
   static constexpr const char* kDropRelease = "hitfunscheck";
@@ -38,13 +42,14 @@ class InventoryStrip {
 
   // --- fields
   std::vector<int> array;   // item ids in strip order, newest first
-  int total = 42;           // number of inventory items
+  int total = item::kCount;  // number of inventory items
   bool coomonboo = false;   // an icon press is being handled or a drag is under way
   bool abcdefgh = false;    // release guard: releases are ignored while set
   ClipRef anothermov;       // the icon pressed last
   ClipRef dummymovieclip;   // the clip being dragged (always `called`)
   int calledId = 0;         // `called.id`: the item being carried
   int valx = 0, valy = 0;   // pointer position at the last icon press
+  int ans = 0;              // item id of the icon last pressed; 0 before any press
 
   /// The root's children this part looks up: the strip with its icons and slot markers, the carried item
   /// and the examine panel's close button.
@@ -61,6 +66,9 @@ class InventoryStrip {
   void inventrys();
   /// Removes item `id` from the order array (if held) and closes the gap.
   void removeFromArray(int id);
+  /// Takes item `id` out of the strip for good: icons back to their first look, its icon parked outside the
+  /// strip, the item out of the order array and the gap closed.
+  void removeForGood(int id);
   /// Icon `md` + id of the strip, or nullptr.
   Clip* icon(int id);
   /// The strip's content clip holding icons and slot markers, or nullptr.
@@ -124,6 +132,9 @@ class InventoryStrip {
   void endPulse();
   /// Shows all four counts from the state store (flower, egg, grapes, carrot); switches input on.
   void ResumeTextFun();
+  /// `textFun` and `startFun1` of the counted item `id`; nothing for another item.
+  void countedTextFun(int id);
+  void countedStartFun1(int id);
   /// Takes the flower icon out of the strip.
   void FlowerAddTakeFun();
   /// The family of each counted item, called by name.
@@ -156,13 +167,48 @@ class InventoryStrip {
   void CarrotCountFun2();
   void CarrotTakeFun();
 
+  // --- the tools used several times and the items removed for good (inventory/tools.cpp)
+  /// Hands the hammer back after a use, or removes it after its last; then sets `SizeClue` once the four
+  /// targets of close-up mv26 have all returned it.
+  void HammerFun();
+  /// Hands the scissors, the kettle, the fork back after a use, or removes them after their last.
+  void ScissorsFun();
+  void KettleFun();
+  void ForkFun();
+  /// Hands the lens back while it is out on the apple (`lens_hitted`); it has no last use.
+  void LensFun();
+  /// Once-only game set-up: a lens saved while out on the unsolved apple comes back now.
+  void lensReturnOnEntry();
+  /// Removal for good of one item (`removeForGood`).
+  void HammerTakeFun();
+  void ScissorsTakeFun();
+  void KettleTakeFun();
+  void ForkTakeFun();
+  void Book1TakeFun();
+  void Apple1TakeFun();
+  void LensTakeFun();
+  void Bowl3TakeFun();
+  void IconboxTakeFun();
+
+  /// Screen 1: the strip empty.
+  void atStart();
+  /// Play again: the strip empty, and any press, drag, guard or flight in progress forgotten.
+  void newGame();
   /// Forgets any press, drag, guard or flight in progress (a new game starts).
   void resetDragState();
+  /// Hands the save record the slots of the strip's fields and the check of the restored order against the
+  /// items the state store says are held.
+  void addSaveSlots(SaveRecord& record);
   /// Registers the strip's fields with the script driver.
-  void registerInventoryFields(FieldRegistry& root);
+  void registerFields(FieldRegistry& root);
 
  private:
-  Ads& ads();
+  /// The restore check of `array` (addSaveSlots).
+  void checkRestoredStrip(const std::function<void(const std::string&, const std::string&)>& report);
+  /// A tool's return after a use, or its removal after its last.
+  void toolReturn(const ReturningTool& tool);
+  /// Puts a used tool back into the strip, unless it is there already.
+  void handBack(int item);
   /// Puts `called` in state `id` at full opacity for a new flight, input off.
   void startFlight(Clip& called, int id);
   /// Ends the drag of `called`: system pointer back, no more following, release handler detached.
@@ -172,6 +218,7 @@ class InventoryStrip {
   /// Count badge of a counted item's icon shows state `state` and the count.
   void showCount(const CountedItem& c, int state);
 
+  GameRoot& root_;
   TaskHandle flight_;       // the running stage of the take animation
   TaskHandle pulse_;        // the running stage of a counted item's pulse
   const CountedItem* pulsing_ = nullptr;  // the item whose pulse runs now

@@ -3,9 +3,14 @@
 // reaction, a miss glides the picture back to where it was picked up.
 #include <cmath>
 
-#include "app/ads.h"
+#include "app/game_root.h"
 #include "inventory/counted_items.h"
 #include "inventory/drop_rules.h"
+#include "inventory/inventory_strip.h"
+#include "platform/clip/stage.h"
+#include "scenes/scene_navigation.h"
+#include "state/game_data.h"
+#include "state/instance_names.h"
 #include "state/my_var.h"
 
 namespace bg {
@@ -13,37 +18,24 @@ namespace bg {
 namespace {
 
 constexpr int kIconNormal = 1, kIconCarried = 2;
-constexpr const char* kFarmLockPlays = "a3";  // the Farm lock's label once both pieces are fitted
+constexpr const char* kFarmLockPlays = "a3";      // the Farm lock's label once both pieces are fitted
 constexpr const char* kFarmLockCloseUp = "mv32";  // the close-up that holds the Farm lock
-constexpr int kZoomedState = 2;                      // a close-up's zoomed state
-constexpr int kPiece1 = 1, kPiece2 = 2;
+constexpr int kPiece1 = 1, kPiece2 = 2;           // PieceHitArr elements of the two pieces
 
 // The item id of an icon from its name: the digits after "md"; 0 when the name is not an icon's.
-int iconItem(const Clip& icon) {
-  const std::string& n = icon.name();
-  constexpr size_t kPrefix = 2;
-  if (n.size() <= kPrefix || n.compare(0, kPrefix, "md") != 0) return 0;
-  int id = 0;
-  for (size_t i = kPrefix; i < n.size(); ++i) {
-    if (n[i] < '0' || n[i] > '9') return 0;
-    id = id * 10 + (n[i] - '0');
-    if (id > InventoryStrip::kItemCount) return 0;
-  }
-  return id;
-}
+int iconItem(const Clip& icon) { return nameNumber(icon.name(), kIconPrefix, item::kCount); }
 
 }  // namespace
 
 void InventoryStrip::pannalscontentclicks(const PointerEvent& e) {
-  Ads& a = ads();
-  a.playSound("Button");
+  root_.playSound("Button");
   if (coomonboo) return;
   Clip* ic = e.currentTarget;
   Clip* called = calledClip();
   int id = ic ? iconItem(*ic) : 0;
   if (!id || !called) return;
   coomonboo = true;
-  a.ans = id;
+  ans = id;
   anothermov = ic->ref();
   dummymovieclip = called->ref();
   calledId = id;
@@ -62,7 +54,7 @@ void InventoryStrip::pannalscontentclicks(const PointerEvent& e) {
   } else {
     ic->gotoAndStop(kIconCarried);
   }
-  Stage& st = a.stage();
+  Stage& st = root_.view().stage();
   st.setPointerVisible(false);
   called->setAlpha(1);
   st.startDrag(*called);
@@ -71,8 +63,7 @@ void InventoryStrip::pannalscontentclicks(const PointerEvent& e) {
 
 void InventoryStrip::hitfunscheck(const PointerEvent&) {
   if (abcdefgh) return;
-  Ads& a = ads();
-  if (const DropRule* rule = findDropRule(a, calledId)) {
+  if (const DropRule* rule = findDropRule(root_, calledId)) {
     fireDropRule(*rule);
     return;
   }
@@ -81,17 +72,16 @@ void InventoryStrip::hitfunscheck(const PointerEvent&) {
   unitCarried_ = false;
   allhidefun();
   abcdefgh = true;
-  a.host().scheduler().after(kGuardMs, [this] { boolabcdstru(); }, a.ref());
+  root_.scheduler().after(kGuardMs, [this] { boolabcdstru(); }, root_.view().ref());
 }
 
 void InventoryStrip::fireDropRule(const DropRule& rule) {
-  Ads& a = ads();
   if (rule.reaction == Reaction::Counted) {
     if (const CountedItem* c = countedItem(rule.item)) placeCountedUnit(rule, *c);
     return;
   }
-  Clip* target = ruleClip(dropRuleBase(rule, a), rule.clip);
-  for (const StoreWrite& w : rule.sets) w.apply();
+  Clip* target = ruleClip(dropRuleBase(rule, root_), rule.clip);
+  for (const StoreEntry& w : rule.sets) w.apply();
   coomonremo();
   abcdefgh = true;
   if (target) {
@@ -102,20 +92,21 @@ void InventoryStrip::fireDropRule(const DropRule& rule) {
       case Reaction::Counted: break;
     }
   }
-  Scheduler& sched = a.host().scheduler();
-  sched.after(kGuardMs, [this] { boolabcdstru(); }, a.ref());
-  if (rule.pieceCheck) sched.after(kGuardMs, [this] { Piece_Fun(); }, a.ref());
+  Scheduler& sched = root_.scheduler();
+  sched.after(kGuardMs, [this] { boolabcdstru(); }, root_.view().ref());
+  if (rule.pieceCheck)
+    sched.after(kGuardMs, [this] { Piece_Fun(); }, root_.view().ref());
 }
 
 void InventoryStrip::endDrag() {
-  Stage& st = ads().stage();
+  Stage& st = root_.view().stage();
   st.setPointerVisible(true);
   st.stopDrag();
   st.off(PointerKind::Release, kDropRelease);
 }
 
 void InventoryStrip::coomonremo() {
-  ads().playSound("Button");
+  root_.playSound("Button");
   endDrag();
   if (Clip* called = calledClip()) called->setX(kParkAfterDropX);
   Clip* ic = anothermov.get();
@@ -127,30 +118,29 @@ void InventoryStrip::coomonremo() {
 }
 
 void InventoryStrip::allhidefun() {
-  Ads& a = ads();
-  a.DisabledFunc();
+  root_.DisabledFunc();
   endDrag();
   Clip* called = calledClip();
   if (called)
-    a.host().scheduler().tween(*called, {.x = double(valx), .y = double(valy)}, kFlyBackMs, Ease::SineIn,
-                               [this] { showobjects(); });
+    root_.scheduler().tween(*called, {.x = double(valx), .y = double(valy)}, kFlyBackMs, Ease::SineIn,
+                            [this] { showobjects(); });
   coomonboo = false;
   if (!called) showobjects();
 }
 
 void InventoryStrip::showobjects() {
-  ads().EnabledFunc();
+  root_.EnabledFunc();
   if (Clip* ic = anothermov.get()) ic->gotoAndStop(kIconNormal);
   if (Clip* called = calledClip()) called->setX(kParkAfterDropX);
-  for (int k = 1; k <= kItemCount; ++k)
+  for (int k = 1; k <= item::kCount; ++k)
     if (Clip* i = icon(k)) i->setVisible(true);
 }
 
 void InventoryStrip::boolabcdstru() { abcdefgh = false; }
 
 void InventoryStrip::resetDragState() {
-  ads().host().scheduler().cancel(flight_);
-  ads().host().scheduler().cancel(pulse_);
+  root_.scheduler().cancel(flight_);
+  root_.scheduler().cancel(pulse_);
   pulsing_ = nullptr;
   coomonboo = false;
   abcdefgh = false;
@@ -167,8 +157,8 @@ void InventoryStrip::Piece_Fun() {
   // Input is not blocked during the wait after the drop: the player may have closed the farm lock's
   // close-up, or opened another one, in between. The view plays only if it is still the one shown; the
   // next opening goes on from the fitted pieces.
-  Clip* mv = ads().MClip.get();
-  if (!mv || mv->name() != kFarmLockCloseUp || mv->currentFrame() != kZoomedState) return;
+  Clip* mv = root_.scenes().MClip();
+  if (!mv || mv->name() != kFarmLockCloseUp || mv->currentFrame() != closeup::kZoomedState) return;
   if (Clip* view = mv->child("box1")) view->gotoAndPlay(kFarmLockPlays);
 }
 

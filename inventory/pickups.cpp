@@ -4,24 +4,12 @@
 #include <span>
 #include <string>
 
-#include "app/ads.h"
+#include "app/game_root.h"
 #include "inventory/reaction_clip.h"
 #include "platform/clip/assets.h"
 #include "state/my_var.h"
 
 namespace bg {
-
-bool StoreMark::isSet() const {
-  if (flags) return isFlagSet(*flags, index);
-  if (number) return *number == 1;
-  return boolean && *boolean;
-}
-
-void StoreMark::set() const {
-  if (flags) setFlag(*flags, index);
-  if (number) *number = 1;
-  if (boolean) *boolean = true;
-}
 
 void offerPickup(Clip& owner, const PickupDef& def, std::function<void()> afterMarks) {
   Clip* pickup = owner.child(def.child);
@@ -35,8 +23,8 @@ void offerPickup(Clip& owner, const PickupDef& def, std::function<void()> afterM
   const std::string handler = std::string(def.child) + "fun";
   pickup->setButtonMode(true);
   pickup->on(PointerKind::Click, handler, [&owner, def, handler, after = std::move(afterMarks)](const PointerEvent&) {
-    def.taken.set();
-    def.also.set();
+    def.taken.apply();
+    def.also.apply();
     if (after) after();
     if (Clip* p = owner.child(def.child)) {
       p->off(PointerKind::Click, handler);
@@ -44,14 +32,14 @@ void offerPickup(Clip& owner, const PickupDef& def, std::function<void()> afterM
       p->setVisible(false);
     }
     if (Clip* c = def.companion ? owner.child(def.companion) : nullptr) c->setVisible(false);
-    if (Ads* a = rootAds(owner)) a->subtakeInv(def.item);
+    if (GameRoot* root = gameRoot(owner)) root->subtakeInv(def.item);
     if (def.stopAt) owner.gotoAndStop(def.stopAt);
   });
 }
 
 namespace {
 
-using M = StoreMark;
+using M = StoreEntry;
 using V = MyVar;
 
 // ---------------------------------------------------------------- pickups lying in a scene or a zoomed view
@@ -126,13 +114,13 @@ enum class BoxShow { Keep, Show, Hide };
 // A child of the close-up (dot path) hidden once its item is taken.
 struct HideWhenTaken {
   const char* path = nullptr;
-  StoreMark taken;
+  StoreEntry taken;
 };
 
 // One case of a close-up's scene look: when `when` is set (an empty mark always holds), `box` shows
 // `boxState` (0 leaves it) and `show`, and each listed child is hidden once taken.
 struct LookCase {
-  StoreMark when;
+  StoreEntry when;
   int boxState = 0;
   BoxShow show = BoxShow::Keep;
   std::array<HideWhenTaken, 4> hides{};

@@ -7,36 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "state/flag_array.h"
+#include "state/store_entry.h"
 
 namespace bg {
 
 class Clip;
 class CodeClasses;
 
-/// One entry of the state store that records a take or a use: a flag-array element ("true" once set), an
-/// integer `…Num` (1 once set) or a Boolean. An empty mark is never set and setting it does nothing.
-struct StoreMark {
-  FlagArray* flags = nullptr;
-  int index = 0;
-  int* number = nullptr;
-  bool* boolean = nullptr;
-
-  static constexpr StoreMark flag(FlagArray& a, int k) { return {&a, k, nullptr, nullptr}; }
-  static constexpr StoreMark num(int& n) { return {nullptr, 0, &n, nullptr}; }
-  static constexpr StoreMark on(bool& b) { return {nullptr, 0, nullptr, &b}; }
-
-  bool empty() const { return !flags && !number && !boolean; }
-  bool isSet() const;
-  void set() const;
-};
-
 /// One pickup: the child standing for the item and what its take records.
 struct PickupDef {
   const char* child = "";           // instance name below the owner
   int item = 0;                     // item id put into the strip
-  StoreMark taken{};                // set on the take; the pickup is hidden once it is set
-  StoreMark also{};                 // set right after `taken` (a retired close-up), or empty
+  StoreEntry taken{};               // set on the take; the pickup is hidden once it is set
+  StoreEntry also{};                // set right after `taken` (a retired close-up), or empty
   const char* companion = nullptr;  // a picture hidden together with the pickup, or nullptr
   const char* stopAt = nullptr;     // label the owner stops at after the take, or nullptr
 };

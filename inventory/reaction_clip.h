@@ -7,7 +7,7 @@
 
 namespace bg {
 
-class Ads;
+class GameRoot;
 class CodeClasses;
 
 class ReactionClip : public Clip {
@@ -16,7 +16,7 @@ class ReactionClip : public Clip {
 
  protected:
   /// The root controller, or nullptr when the clip is shown outside the game.
-  Ads* root() const;
+  GameRoot* root() const;
   /// Input of the whole root view off / on.
   void block();
   void unblock();

@@ -2,26 +2,27 @@
 // close-up mv26 and the apple in the examine panel. State numbers without a label lie inside an animation.
 #include <array>
 
-#include "app/ads.h"
+#include "app/game_root.h"
+#include "inventory/inventory_strip.h"
 #include "inventory/pickups.h"
 #include "inventory/reaction_clip.h"
-#include "inventory/tools.h"
 #include "platform/clip/assets.h"
+#include "state/game_data.h"
 #include "state/my_var.h"
 
 namespace bg {
 
-using M = StoreMark;
+using M = StoreEntry;
 using V = MyVar;
 
-Ads* ReactionClip::root() const { return rootAds(*this); }
+GameRoot* ReactionClip::root() const { return gameRoot(*this); }
 
 void ReactionClip::block() {
-  if (Ads* a = root()) a->DisabledFunc();
+  if (GameRoot* r = root()) r->DisabledFunc();
 }
 
 void ReactionClip::unblock() {
-  if (Ads* a = root()) a->EnabledFunc();
+  if (GameRoot* r = root()) r->EnabledFunc();
 }
 
 void ReactionClip::rest(bool nextUseDone, const char* later) {
@@ -31,7 +32,6 @@ void ReactionClip::rest(bool nextUseDone, const char* later) {
 
 namespace {
 
-constexpr int kAppleIcon = 11;
 constexpr int kBadgeCut = 2;  // state of the apple icon's badge once the apple is cut
 
 // A resting state that offers a pickup: once taken, the view stops at the pickup's after-take label if it
@@ -137,7 +137,7 @@ class LogView final : public ReactionClip {
       stop();
       if (isFlagSet(V::HammerHitArr, 5) && !V::hammer5_hitted) {
         V::hammer5_hitted = true;
-        if (Ads* a = root()) HammerFun(*a);
+        if (GameRoot* r = root()) r->inventory().HammerFun();
       }
       restWithPickup(*this, kAxe1);
     });
@@ -193,12 +193,6 @@ const BedDef kBeds[] = {
     {"View22", 3, 4, 120, 156, &V::fork3_hitted, &V::kettle4_hitted, &V::LeafClue3},
 };
 
-bool allSet(const FlagArray& flags) {
-  for (int k = kFirstFlag; k < int(flags.size()); ++k)
-    if (!isFlagSet(flags, k)) return false;
-  return true;
-}
-
 class BedView final : public ReactionClip {
  public:
   BedView(const ClipClass& cls, Stage& stage, const BedDef& d) : ReactionClip(cls, stage), d_(&d) {
@@ -208,7 +202,7 @@ class BedView final : public ReactionClip {
       rest(isFlagSet(V::SeedboxHitArr, d_->n), "a5");
       if (isFlagSet(V::ForkHitArr, d_->n) && !*d_->forkGuard) {
         *d_->forkGuard = true;
-        if (Ads* a = root()) ForkFun(*a);
+        if (GameRoot* r = root()) r->inventory().ForkFun();
       }
     });
     addFrameScript("a4", [this] { block(); });
@@ -228,7 +222,7 @@ class BedView final : public ReactionClip {
   void kettleBack() {
     if (!isFlagSet(V::KettleHitArr, d_->m) || *d_->kettleGuard) return;
     *d_->kettleGuard = true;
-    if (Ads* a = root()) KettleFun(*a);
+    if (GameRoot* r = root()) r->inventory().KettleFun();
   }
 
   const BedDef* d_;
@@ -249,7 +243,7 @@ class HammerTarget final : public ReactionClip {
       bool* guard = kPegGuards[size_t(k - 1)];
       if (!isFlagSet(V::HammerHitArr, k) || *guard) return;
       *guard = true;
-      if (Ads* a = root()) HammerFun(*a);  // the hammer comes back and input is unblocked
+      if (GameRoot* r = root()) r->inventory().HammerFun();  // the hammer comes back and input is unblocked
     });
   }
 };
@@ -265,15 +259,15 @@ class AppleView final : public ReactionClip {
     addFrameScript(kKnifeUnblockAt, [this] { unblock(); });
     addFrameScript("a3", [this] {
       stop();
-      if (Ads* a = root())
-        if (Clip* icon = a->icon(kAppleIcon))
+      if (GameRoot* r = root())
+        if (Clip* icon = r->icon(item::kApple))
           if (Clip* badge = icon->child("bb")) badge->gotoAndStop(kBadgeCut);
     });
     addFrameScript("a4", [this] { block(); });
     addFrameScript(kLensEnd, [this] {
       stop();
       V::AppleClue = true;
-      if (Ads* a = root()) LensFun(*a);  // the lens comes back and input is unblocked
+      if (GameRoot* r = root()) r->inventory().LensFun();  // the lens comes back and input is unblocked
       gotoAndStop("a3");
     });
   }

@@ -2,87 +2,89 @@
 
 #include <algorithm>
 
-#include "app/ads.h"
+#include "app/game_root.h"
+#include "state/game_data.h"
 #include "state/my_var.h"
 
 namespace bg {
 
 namespace {
 
-constexpr int kHammer = 2, kLens = 5, kBook = 7, kKettle = 10, kApple = 11, kFork = 18, kBowl = 22, kScissors = 27,
-              kIconBox = 33;
+using V = MyVar;
 
-// One tool used several times: its item, the flag array of its uses and its removal for good.
-struct Tool {
-  int item;
-  FlagArray* uses;
-  void (*removeForGood)(Ads&);  // the tool's ...TakeFun
+const ReturningTool kReturningTools[] = {
+    {item::kHammer,
+     &V::HammerHitArr,
+     &InventoryStrip::HammerTakeFun,
+     {&V::hammer1_hitted, &V::hammer2_hitted, &V::hammer3_hitted, &V::hammer4_hitted, &V::hammer5_hitted}},
+    {item::kScissors,
+     &V::ScissorsHitArr,
+     &InventoryStrip::ScissorsTakeFun,
+     {&V::scissors1_hitted, &V::scissors2_hitted}},
+    {item::kKettle2,
+     &V::KettleHitArr,
+     &InventoryStrip::KettleTakeFun,
+     {&V::kettle1_hitted, &V::kettle2_hitted, &V::kettle3_hitted, &V::kettle4_hitted}},
+    {item::kFork, &V::ForkHitArr, &InventoryStrip::ForkTakeFun, {&V::fork1_hitted, &V::fork2_hitted, &V::fork3_hitted}},
 };
 
-bool anyUse(const FlagArray& uses) {
-  for (int k = kFirstFlag; k < int(uses.size()); ++k)
-    if (isFlagSet(uses, k)) return true;
-  return false;
-}
+}  // namespace
 
-bool everyUse(const FlagArray& uses) {
-  for (int k = kFirstFlag; k < int(uses.size()); ++k)
-    if (!isFlagSet(uses, k)) return false;
-  return uses.size() > size_t(kFirstFlag);
+std::span<const ReturningTool> returningTools() { return kReturningTools; }
+
+const ReturningTool* returningTool(int item) {
+  for (const ReturningTool& t : kReturningTools)
+    if (t.item == item) return &t;
+  return nullptr;
 }
 
 // A take of a used tool follows the returning-tool flight of the take animation (0.3 s into slot 0). A
 // tool already in the strip (a damaged record) is not put in twice.
-void handBack(Ads& a, int item) {
-  if (std::ranges::find(a.array, item) != a.array.end()) return;
-  if (Clip* icon = a.icon(item)) icon->setVisible(true);
-  a.subtakeInv(item);
+void InventoryStrip::handBack(int item) {
+  if (std::ranges::find(array, item) != array.end()) return;
+  if (Clip* ic = icon(item)) ic->setVisible(true);
+  subtakeInv(item);
 }
 
-void toolReturn(Ads& a, const Tool& t) {
-  if (everyUse(*t.uses)) {
-    a.coomonboo = false;
-    a.EnabledFunc();
-    t.removeForGood(a);
-  } else if (anyUse(*t.uses)) {
-    handBack(a, t.item);
+void InventoryStrip::toolReturn(const ReturningTool& t) {
+  if (allSet(*t.uses)) {
+    coomonboo = false;
+    root_.EnabledFunc();
+    (this->*t.removeForGood)();
+  } else if (anySet(*t.uses)) {
+    handBack(t.item);
   }
 }
 
-}  // namespace
-
-void HammerFun(Ads& a) {
-  toolReturn(a, {kHammer, &MyVar::HammerHitArr, HammerTakeFun});
+void InventoryStrip::HammerFun() {
+  toolReturn(*returningTool(item::kHammer));
   // The four strikes in close-up mv26 give the size clue; the fifth, in mv17, plays no part in it.
   if (MyVar::hammer1_hitted && MyVar::hammer2_hitted && MyVar::hammer3_hitted && MyVar::hammer4_hitted)
     MyVar::SizeClue = true;
 }
 
-void ScissorsFun(Ads& a) { toolReturn(a, {kScissors, &MyVar::ScissorsHitArr, ScissorsTakeFun}); }
+void InventoryStrip::ScissorsFun() { toolReturn(*returningTool(item::kScissors)); }
 
-void KettleFun(Ads& a) { toolReturn(a, {kKettle, &MyVar::KettleHitArr, KettleTakeFun}); }
+void InventoryStrip::KettleFun() { toolReturn(*returningTool(item::kKettle2)); }
 
-void ForkFun(Ads& a) { toolReturn(a, {kFork, &MyVar::ForkHitArr, ForkTakeFun}); }
+void InventoryStrip::ForkFun() { toolReturn(*returningTool(item::kFork)); }
 
-void LensFun(Ads& a) {
-  if (MyVar::lens_hitted) handBack(a, kLens);
+void InventoryStrip::LensFun() {
+  if (MyVar::lens_hitted) handBack(item::kLens);
 }
 
-void lensReturnOnEntry(Ads& a) {
-  if (MyVar::lensNum == 1 && MyVar::lens_hitted && !MyVar::AppleDone) LensFun(a);
+void InventoryStrip::lensReturnOnEntry() {
+  if (MyVar::lensNum == MyVar::kTaken && MyVar::lens_hitted && !MyVar::AppleDone) LensFun();
 }
 
-void Ads::ScissorsFun() { bg::ScissorsFun(*this); }
-void Ads::KettleFun() { bg::KettleFun(*this); }
-
-void HammerTakeFun(Ads& a) { a.removeForGood(kHammer); }
-void ScissorsTakeFun(Ads& a) { a.removeForGood(kScissors); }
-void KettleTakeFun(Ads& a) { a.removeForGood(kKettle); }
-void ForkTakeFun(Ads& a) { a.removeForGood(kFork); }
-void Book1TakeFun(Ads& a) { a.removeForGood(kBook); }
-void Apple1TakeFun(Ads& a) { a.removeForGood(kApple); }
-void LensTakeFun(Ads& a) { a.removeForGood(kLens); }
-void Bowl3TakeFun(Ads& a) { a.removeForGood(kBowl); }
-void IconboxTakeFun(Ads& a) { a.removeForGood(kIconBox); }
+void InventoryStrip::HammerTakeFun() { removeForGood(item::kHammer); }
+void InventoryStrip::ScissorsTakeFun() { removeForGood(item::kScissors); }
+void InventoryStrip::KettleTakeFun() { removeForGood(item::kKettle2); }
+void InventoryStrip::ForkTakeFun() { removeForGood(item::kFork); }
+void InventoryStrip::Book1TakeFun() { removeForGood(item::kBook); }
+void InventoryStrip::Apple1TakeFun() { removeForGood(item::kApple); }
+void InventoryStrip::LensTakeFun() { removeForGood(item::kLens); }
+void InventoryStrip::Bowl3TakeFun() { removeForGood(item::kBowl3); }
+void InventoryStrip::IconboxTakeFun() { removeForGood(item::kIconBox); }
 
 }  // namespace bg

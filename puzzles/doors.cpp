@@ -15,7 +15,7 @@ namespace bg {
 
 namespace {
 
-using M = StoreMark;
+using M = StoreEntry;
 using V = MyVar;
 
 constexpr int kBadgeOpened = 2;  // state of a book's or icon box's badge once it was opened

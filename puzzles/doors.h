@@ -25,7 +25,7 @@ inline constexpr int kCount = 8;
 /// once when `done` is set (the use that moves it on was made on an earlier visit).
 struct DoorWait {
   const char* label = nullptr;  // nullptr marks an unused entry
-  StoreMark done{};
+  StoreEntry done{};
   const char* next = nullptr;
 };
 

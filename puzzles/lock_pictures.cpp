@@ -12,7 +12,7 @@ namespace bg {
 
 namespace {
 
-using M = StoreMark;
+using M = StoreEntry;
 using V = MyVar;
 
 constexpr int kOpenPicture = 2;  // state of `box` once its lock is solved
@@ -20,7 +20,7 @@ constexpr int kOpenPicture = 2;  // state of `box` once its lock is solved
 // A child of `box` hidden once its reward is taken.
 struct HiddenReward {
   const char* child = nullptr;
-  StoreMark taken;
+  StoreEntry taken;
 };
 
 // The scene picture of one lock's close-up.

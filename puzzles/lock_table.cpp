@@ -10,7 +10,7 @@ namespace bg {
 
 namespace {
 
-using M = StoreMark;
+using M = StoreEntry;
 using V = MyVar;
 
 // What solving the Apple and Level locks also does: the examined items that gave their clues leave the strip.

@@ -41,8 +41,8 @@ const std::array<SwapBoardDef, 2> kBoards{{
         .enableAt = 18,
         .reward = {.child = "carrotseed",
                    .item = item::kCarrotSeed,
-                   .taken = StoreMark::num(V::carrotseedNum),
-                   .also = StoreMark::flag(V::FrmArr, 15),
+                   .taken = StoreEntry::num(V::carrotseedNum),
+                   .also = StoreEntry::flag(V::FrmArr, 15),
                    .stopAt = "a5"},
     },
     {
@@ -65,8 +65,8 @@ const std::array<SwapBoardDef, 2> kBoards{{
         .enableAt = 9,
         .reward = {.child = "scissors",
                    .item = item::kScissors,
-                   .taken = StoreMark::num(V::scissorsNum),
-                   .also = StoreMark::flag(V::FrmArr, 33)},
+                   .taken = StoreEntry::num(V::scissorsNum),
+                   .also = StoreEntry::flag(V::FrmArr, 33)},
     },
 }};
 

@@ -2,8 +2,13 @@
 
 #include <array>
 
-#include "app/ads.h"
+#include "app/game_root.h"
+#include "inventory/inventory_strip.h"
+#include "platform/clip/stage.h"
+#include "state/game_data.h"
+#include "state/instance_names.h"
 #include "state/my_var.h"
+#include "state/save_record.h"
 
 namespace bg {
 
@@ -22,15 +27,16 @@ struct SceneDef {
 
 // The scene graph. No arrow leads from "f3" to "f4": the passage door does.
 constexpr std::array<SceneDef, 6> kScenes{{
-    {"main", 4, "Clip1", 1, 5, "f1", nullptr, true, false},
-    {"f1", 5, "Clip2", 6, 12, "f2", "main", true, true},
-    {"f2", 6, "Clip3", 13, 23, "f3", "f1", true, true},
-    {"f3", 7, "Clip4", 24, 28, nullptr, "f2", false, true},
-    {"f4", 8, "Clip5", 29, 33, "f5", "f3", true, true},
-    {"f5", 9, "Clip6", 34, 39, nullptr, "f4", false, true},
+    {"main", kMain, "Clip1", 1, 5, "f1", nullptr, true, false},
+    {"f1", kF1, "Clip2", 6, 12, "f2", "main", true, true},
+    {"f2", kF2, "Clip3", 13, 23, "f3", "f1", true, true},
+    {"f3", kF3, "Clip4", 24, 28, nullptr, "f2", false, true},
+    {"f4", kF4, "Clip5", 29, 33, "f5", "f3", true, true},
+    {"f5", kF5, "Clip6", 34, 39, nullptr, "f4", false, true},
 }};
 
-constexpr int kFirstSceneScreen = 4;
+constexpr int kFirstSceneScreen = kMain;
+constexpr const char* kArrows[] = {"Right_btn", "Left_btn", "Up_btn", "Down_btn"};
 constexpr int kBallRingCloseUp = 30;
 constexpr int kLeafLockCloseUp = 4;
 constexpr int kLeafKeyFlag = 2;  // KeyTakeArr element of the leaf-covered key
@@ -40,23 +46,12 @@ const SceneDef* sceneOf(int screen) {
   return i >= 0 && i < int(kScenes.size()) ? &kScenes[size_t(i)] : nullptr;
 }
 
-std::string closeUpName(int k) { return "mv" + std::to_string(k); }
+std::string closeUpName(int k) { return numberedName(kCloseUpPrefix, k); }
 
 // The close-up number k of a clip named "mv" + k, or 0.
-int closeUpNumber(const Clip& c) {
-  const std::string& n = c.name();
-  if (n.size() < 3 || n.compare(0, 2, "mv") != 0) return 0;
-  int k = 0;
-  for (size_t i = 2; i < n.size(); ++i) {
-    if (n[i] < '0' || n[i] > '9') return 0;
-    k = k * 10 + (n[i] - '0');
-  }
-  return k;
-}
+int closeUpNumber(const Clip& c) { return nameNumber(c.name(), kCloseUpPrefix, closeup::kCount); }
 
 }  // namespace
-
-Ads& SceneNavigation::ads() { return static_cast<Ads&>(*this); }
 
 std::vector<std::string> SceneNavigation::neededChildren() {
   std::vector<std::string> needs{"Right_btn", "Left_btn", "Up_btn", "Down_btn"};
@@ -74,21 +69,47 @@ std::string SceneNavigation::closeUpPath(int k) {
 }
 
 int SceneNavigation::currentScene() {
-  const SceneDef* s = sceneOf(ads().currentFrame());
+  const SceneDef* s = sceneOf(root_.view().currentFrame());
   return s ? s->screen - kFirstSceneScreen + 1 : 0;
 }
 
-void SceneNavigation::registerSceneFields(FieldRegistry& root) {
+Clip* SceneNavigation::openCloseUp() const { return MyVar::TopCount == 0 ? nullptr : mClip_.get(); }
+
+void SceneNavigation::hideArrows() {
+  for (const char* name : kArrows)
+    if (Clip* c = root_.view().child(name)) c->setVisible(false);
+}
+
+void SceneNavigation::showZoomed(Clip& mv, int k) {
+  mClip_ = mv.ref();
+  mv.gotoAndStop(closeup::kZoomedState);
+  if (Clip* container = mv.parent()) {
+    stackPlace_[k] = container->childIndex(&mv);
+    container->bringToFront(&mv);
+  }
+}
+
+void SceneNavigation::addRestoreChecks(SaveRecord& record) {
+  record.addRestoreCheck([](const SaveRecord::Report& report) {
+    // Down leaves an open close-up for screen `cframe`: in a restored game that must be the restored scene,
+    // or Down would lead to the loader, the menu, the final page or another scene.
+    const bool inScene = sceneOf(MyVar::lastFrame) != nullptr;
+    if (!inScene || !MyVar::downPressed || MyVar::cframe == MyVar::lastFrame) return;
+    MyVar::cframe = MyVar::lastFrame;
+    report("cframe", "is not the scene of the open close-up; set to the restored screen");
+  });
+}
+
+void SceneNavigation::registerFields(FieldRegistry& root) {
   // The open, or last opened, close-up by instance name ("" for none); read only, as it names a clip.
   root.add(
-      "MClip", [this] { return nlohmann::json(MClip ? MClip.get()->name() : std::string()); },
+      "MClip", [this] { return nlohmann::json(mClip_ ? mClip_.get()->name() : std::string()); },
       [](const nlohmann::json&) { return false; });
 }
 
 void SceneNavigation::BtnVisible_Fun() {
-  Ads& a = ads();
-  for (const char* name : {"Right_btn", "Left_btn", "Up_btn", "Down_btn"})
-    if (Clip* c = a.child(name)) c->setVisible(false);
+  Clip& a = root_.view();
+  hideArrows();
   const SceneDef* s = sceneOf(a.currentFrame());
   if (!s) return;
   auto offer = [&](const char* name, const char* handler, void (SceneNavigation::*fn)(const PointerEvent&)) {
@@ -109,7 +130,7 @@ void SceneNavigation::BtnVisible_Fun() {
 void SceneNavigation::Bg_Fun(int n) {
   if (n < 1 || n > int(kScenes.size())) return;
   const SceneDef& s = kScenes[size_t(n - 1)];
-  Clip* container = ads().child(s.container);
+  Clip* container = root_.view().child(s.container);
   if (!container) return;
   for (int k = s.firstCloseUp; k <= s.lastCloseUp; ++k) {
     Clip* mv = container->child(closeUpName(k));
@@ -125,28 +146,28 @@ void SceneNavigation::bg_fun(int n, const PointerEvent& e) {
   Clip* mv = e.currentTarget;
   int k = mv ? closeUpNumber(*mv) : 0;
   if (!k) return;
-  MClip = mv->ref();
+  mClip_ = mv->ref();
   mv->off(PointerKind::Click, "bg" + std::to_string(n) + "_fun");
   mv->setButtonMode(false);
   if (Clip* container = mv->parent()) container->bringToFront(mv);
   if (mv->currentFrame() != 1) return;
-  MyVar::cframe = ads().currentFrame();
+  MyVar::cframe = root_.view().currentFrame();
   MyVar::downPressed = true;
   MyVar::TopCount = k;
   BlackTweenFun1();
 }
 
 void SceneNavigation::BlackTweenFun1() {
-  if (Clip* mv = MClip.get()) mv->gotoAndStop(2);
+  if (Clip* mv = mClip_.get()) mv->gotoAndStop(closeup::kZoomedState);
   BtnVisible_Fun();
 }
 
-void SceneNavigation::BlackTweenFun() { ads().gotoAndStop(MyVar::cframe); }
+void SceneNavigation::BlackTweenFun() { root_.view().gotoAndStop(MyVar::cframe); }
 
 void SceneNavigation::ballRingChecks(bool onClose) {
-  Ads& a = ads();
-  Clip* mv = MClip.get();
-  if (!mv || mv->currentFrame() != 2) return;
+  Clip& a = root_.view();
+  Clip* mv = mClip_.get();
+  if (!mv || mv->currentFrame() != closeup::kZoomedState) return;
   Clip* view = mv->child("box1");
   std::string label = view ? view->currentLabel() : "";
   int k = closeUpNumber(*mv);
@@ -171,18 +192,18 @@ void SceneNavigation::ballRingChecks(bool onClose) {
 }
 
 void SceneNavigation::Down_btnFun(const PointerEvent&) {
-  Ads& a = ads();
-  a.playSound("Button");
-  a.RemFun();
+  Clip& a = root_.view();
+  root_.playSound("Button");
+  root_.inventory().RemFun();
   const SceneDef* s = sceneOf(a.currentFrame());
   if (!s) return;
   ballRingChecks(/*onClose=*/true);
   MyVar::downPressed = false;
   MyVar::TopCount = 0;
   BtnVisible_Fun();
-  Clip* mv = MClip.get();
+  Clip* mv = mClip_.get();
   if (mv) {
-    mv->gotoAndStop(1);
+    mv->gotoAndStop(closeup::kHotspotState);
     int k = closeUpNumber(*mv);
     auto place = stackPlace_.find(k);
     if (Clip* container = mv->parent(); container && place != stackPlace_.end())
@@ -193,14 +214,13 @@ void SceneNavigation::Down_btnFun(const PointerEvent&) {
 }
 
 void SceneNavigation::walk(int direction) {
-  Ads& a = ads();
-  a.playSound("Button");
+  root_.playSound("Button");
   MyVar::TopCount = 0;
-  a.RemFun();
-  const SceneDef* s = sceneOf(a.currentFrame());
+  root_.inventory().RemFun();
+  const SceneDef* s = sceneOf(root_.view().currentFrame());
   if (!s) return;
   const char* to = direction > 0 ? s->right : s->left;
-  if (to) a.gotoScreen(to);
+  if (to) root_.gotoScreen(to);
 }
 
 void SceneNavigation::Right_btnFun(const PointerEvent&) { walk(+1); }
@@ -208,24 +228,22 @@ void SceneNavigation::Right_btnFun(const PointerEvent&) { walk(+1); }
 void SceneNavigation::Left_btnFun(const PointerEvent&) { walk(-1); }
 
 void SceneNavigation::Up_btnFun(const PointerEvent&) {
-  Ads& a = ads();
-  a.playSound("Button");
+  root_.playSound("Button");
   MyVar::TopCount = 0;
-  a.RemFun();
+  root_.inventory().RemFun();
 }
 
 void SceneNavigation::sceneScreen(int screen) {
-  Ads& a = ads();
+  Clip& a = root_.view();
   const SceneDef* s = sceneOf(screen);
   if (!s) return;
   a.stop();
   if (screen == kFirstSceneScreen) {
     if (Clip* w = a.child("watch_vid")) w->setVisible(false);
-    // The walkthrough button's handler comes with the walkthrough work.
-    if (Clip* w = a.child("walk_btn")) w->setButtonMode(true);
+    root_.wireWalkButton();
     a.stage().setPointerVisible(true);
     MyVar::DragClip = false;
-    a.coomonfunscalls();
+    root_.coomonfunscalls();
     if (a.currentFrame() != screen) return;  // a won game went on to the final page
   }
   BtnVisible_Fun();
@@ -235,10 +253,7 @@ void SceneNavigation::sceneScreen(int screen) {
     // scene (a damaged record) is treated as none open.
     Clip* mv = container ? container->child(closeUpName(MyVar::TopCount)) : nullptr;
     if (mv) {
-      MClip = mv->ref();
-      stackPlace_[MyVar::TopCount] = container->childIndex(mv);
-      mv->gotoAndStop(2);
-      container->bringToFront(mv);
+      showZoomed(*mv, MyVar::TopCount);
     } else {
       MyVar::downPressed = false;
       MyVar::TopCount = 0;
@@ -250,7 +265,7 @@ void SceneNavigation::sceneScreen(int screen) {
   MyVar::lastFrame = screen;
   if (MyVar::so) MyVar::so->set("lastFrame", int32_t(screen));
   if (screen != kFirstSceneScreen) {
-    a.coomonfunscalls();
+    root_.coomonfunscalls();
     if (a.currentFrame() != screen) return;
   }
   Bg_Fun(s->screen - kFirstSceneScreen + 1);

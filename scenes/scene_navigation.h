@@ -1,5 +1,6 @@
 #pragma once
-// The six scenes, the arrows between them, and the close-ups that open and close: a part of `Ads`.
+// The six scenes, the arrows between them, and the close-ups that open and close: a part of the root
+// controller.
 #include <map>
 #include <string>
 #include <vector>
@@ -9,12 +10,17 @@
 
 namespace bg {
 
-class Ads;
+class GameRoot;
+class SaveRecord;
 
 class SceneNavigation {
  public:
-  /// The open, or last opened, close-up.
-  ClipRef MClip;
+  explicit SceneNavigation(GameRoot& root) : root_(root) {}
+
+  /// The open, or last opened, close-up (`MClip`), or nullptr.
+  Clip* MClip() const { return mClip_.get(); }
+  /// The close-up open now, or nullptr when none is.
+  Clip* openCloseUp() const;
 
   /// Shows the arrows of the current scene (hiding all four first) and attaches their handlers.
   void BtnVisible_Fun();
@@ -42,7 +48,10 @@ class SceneNavigation {
   /// The scene number (1..6) of the current screen, or 0 when it is not a scene.
   int currentScene();
   /// Registers the navigation's fields with the script driver.
-  void registerSceneFields(FieldRegistry& root);
+  void registerFields(FieldRegistry& root);
+  /// Hands the save record the check of the restored position: an open close-up closes back to the scene it
+  /// was restored in.
+  void addRestoreChecks(SaveRecord& record);
   /// The root's children this part looks up: the arrows, each scene container, its close-ups and their
   /// inner views.
   static std::vector<std::string> neededChildren();
@@ -50,11 +59,17 @@ class SceneNavigation {
   static std::string closeUpPath(int k);
   /// Leaves the puzzle handlers of close-ups mv30 (ball ring) and, when closing, mv4 (leaf lock) clean.
   void ballRingChecks(bool onClose);
+  /// Hides all four arrows.
+  void hideArrows();
+  /// Shows close-up `mv` (number k, in its scene container) zoomed as the open one, in front of the others,
+  /// as a continued game finds it; the state store's close-up fields are the caller's.
+  void showZoomed(Clip& mv, int k);
 
  private:
-  Ads& ads();
   void walk(int direction);
 
+  GameRoot& root_;
+  ClipRef mClip_;
   std::map<int, int> stackPlace_;  // close-up k's stacking place before it was brought to the front (`ind`)
 };
 

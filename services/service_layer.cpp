@@ -2,7 +2,8 @@
 
 #include <map>
 
-#include "app/ads.h"
+#include "app/game_root.h"
+#include "services/walkthrough_hint.h"
 
 namespace bg {
 
@@ -31,17 +32,20 @@ const char* text(bool b) { return b ? "true" : "false"; }
 
 }  // namespace
 
-Ads& ServiceLayer::ads() { return static_cast<Ads&>(*this); }
+AdMob& ServiceLayer::admob() { return root_.platformServices().admob(); }
+OneSignal& ServiceLayer::push() { return root_.platformServices().oneSignal(); }
+RatePrompt& ServiceLayer::ratePrompt() { return root_.platformServices().ratePrompt(); }
+AdColony& ServiceLayer::adcolony() { return root_.platformServices().adcolony(); }
 
 void ServiceLayer::log(const std::string& line) {
-  if (const LogFn& sink = ads().host().log()) sink(kLogPrefix + line);
+  if (const LogFn& sink = root_.log()) sink(kLogPrefix + line);
 }
 
 // --- AdMob
 
 void ServiceLayer::AdMobExample() {
   adIsVisible = true;
-  AdMob& admob = ads().host().services().admob();
+  AdMob& admob = this->admob();
   if (!admob.supported()) {
     log("AdMob is not supported on this platform.");
     return;
@@ -59,12 +63,12 @@ void ServiceLayer::AdMobExample() {
 
 void ServiceLayer::showBanner(const BannerRequest& request, const std::string& before, const std::string& after) {
   log(before);
-  ads().host().services().admob().showBanner(request);
+  admob().showBanner(request);
   log(after);
 }
 
 void ServiceLayer::showSmartBanner() {
-  if (!ads().host().services().admob().supported()) return;
+  if (!admob().supported()) return;
   showBanner({BannerSize::Smart, BannerHAlign::Left, BannerVAlign::Bottom}, "->display smart banner.",
              "Requested show smart banner.");
 }
@@ -85,7 +89,7 @@ void ServiceLayer::showAdTopRight() {
 }
 
 void ServiceLayer::destroyAd() {
-  AdMob& admob = ads().host().services().admob();
+  AdMob& admob = this->admob();
   if (!admob.supported()) return;
   log("Destroying ad.");
   admob.removeBanner();
@@ -95,13 +99,13 @@ void ServiceLayer::destroyAd() {
 void ServiceLayer::refreshAd() {
   log("Refreshing banner ad.");
   // With no banner asked for there is nothing to refresh; the request is simply dropped.
-  ads().host().services().admob().refreshBanner();
+  admob().refreshBanner();
 }
 
 void ServiceLayer::toggleAdVisibility() {
   adIsVisible = !adIsVisible;
   log("Toggle visibility.");
-  if (!ads().host().services().admob().setBannerVisible(adIsVisible)) {
+  if (!admob().setBannerVisible(adIsVisible)) {
     log("cant change visibility - do you have an ad loaded?");
     adIsVisible = !adIsVisible;
   }
@@ -109,7 +113,7 @@ void ServiceLayer::toggleAdVisibility() {
 
 void ServiceLayer::loadInterstitial(bool showWhenLoaded, const std::string& before, const std::string& after) {
   log(before);
-  if (!ads().host().services().admob().loadInterstitial(ita, showWhenLoaded)) {
+  if (!admob().loadInterstitial(ita, showWhenLoaded)) {
     log(kRefusedLoad);
     return;
   }
@@ -121,12 +125,12 @@ void ServiceLayer::showInterstitialAd() {
 }
 
 void ServiceLayer::preloadInterstitialAd() {
-  if (!ads().host().services().admob().supported()) return;
+  if (!admob().supported()) return;
   loadInterstitial(false, "Preoading interstitial..", "Waiting for interstitial to preload.");
 }
 
 void ServiceLayer::showPendingInterstitial() {
-  AdMob& admob = ads().host().services().admob();
+  AdMob& admob = this->admob();
   if (!admob.supported()) return;
   if (!admob.interstitialReady()) {
     log("The interstitial is not yet preloaded!");
@@ -140,8 +144,8 @@ void ServiceLayer::onFailedReceiveAd(const AdFailure& failure) {
   log("ERROR receiving ad, reason: '" + failure.reason + "'");
   // The splash retries its interstitial until one loads; during play a failed banner falls back to the
   // centred one, and that fallback is asked for again after each further failure.
-  if (failure.format == AdFormat::Interstitial && ads().currentLabel() == kLoaderLabel) preloadInterstitialAd();
-  else if (failure.format == AdFormat::Banner && ads().gametimeStart) showAdBottomCenter();
+  if (failure.format == AdFormat::Interstitial && root_.view().currentLabel() == kLoaderLabel) preloadInterstitialAd();
+  else if (failure.format == AdFormat::Banner && root_.inGame()) showAdBottomCenter();
 }
 
 void ServiceLayer::onReceiveAd(const AdReceived& received) {
@@ -153,7 +157,7 @@ void ServiceLayer::onScreenPresented() { log("Screen Presented."); }
 
 void ServiceLayer::onScreenDismissed() {
   log("Screen Dismissed.");
-  if (!ads().adFree) preloadInterstitialAd();
+  if (!root_.isAdFree()) preloadInterstitialAd();
 }
 
 void ServiceLayer::onLeaveApplication() { log("Leave Application."); }
@@ -161,7 +165,7 @@ void ServiceLayer::onLeaveApplication() { log("Leave Application."); }
 // --- push
 
 void ServiceLayer::PushServiceExample() {
-  OneSignal& push = ads().host().services().oneSignal();
+  OneSignal& push = this->push();
   if (!push.supported()) {
     log("Push notifications are not supported on this platform; they work only on Android or iOS.");
     return;
@@ -174,7 +178,7 @@ void ServiceLayer::PushServiceExample() {
 }
 
 void ServiceLayer::setupOneSignal() {
-  OneSignal& push = ads().host().services().oneSignal();
+  OneSignal& push = this->push();
   log("init OneSignal...");
   push.init(ONESIGNAL_APP_ID, GCM_PROJECT_NUMBER, true);
   log("did init OneSignal.");
@@ -186,7 +190,7 @@ void ServiceLayer::setupOneSignal() {
 
 void ServiceLayer::setOneSignalTags() {
   log("Setting custom tags  for Tag1 and Tag2..");
-  ads().host().services().oneSignal().sendTags({{"Tag1", "first tag"}, {"Tag2", "Second tag"}});
+  push().sendTags({{"Tag1", "first tag"}, {"Tag2", "Second tag"}});
   log("Set onesignal tags.");
 }
 
@@ -205,7 +209,7 @@ void ServiceLayer::onRegFailed(const PushRegistrationError& error) {
 // --- rating prompt
 
 void ServiceLayer::RatePromptExample() {
-  RatePrompt& prompt = ads().host().services().ratePrompt();
+  RatePrompt& prompt = ratePrompt();
   if (!prompt.supported()) {
     log("The rating prompt is not supported on this platform; it works only on Android or iOS.");
     return;
@@ -220,7 +224,7 @@ void ServiceLayer::RatePromptExample() {
   log("Rating prompt v" + prompt.version());
 }
 
-void ServiceLayer::onInvoke() { ads().host().services().ratePrompt().appLaunched(); }
+void ServiceLayer::onInvoke() { ratePrompt().appLaunched(); }
 
 void ServiceLayer::onDidRate() { log("User did rate!"); }
 
@@ -233,53 +237,57 @@ void ServiceLayer::onRateNotDisplayed() { log("Prompt could not be shown (intern
 void ServiceLayer::onRateDisplayed() { log("Prompt is showing"); }
 
 void ServiceLayer::rateBtnFun(const PointerEvent&) {
-  ads().playSound("Button");
+  root_.playSound("Button");
   showRatingsPageNow();
 }
 
 void ServiceLayer::showRatingsPageNow() {
   log("Showing ratings page now...");
-  ads().host().services().ratePrompt().openRatingPage();
+  ratePrompt().openRatingPage();
 }
 
 void ServiceLayer::showRatingDialog() {
   log("Showing dialog...");
-  ads().host().services().ratePrompt().showNow("Rate This App", "Please rate my app if you like it!");
+  ratePrompt().showNow("Rate This App", "Please rate my app if you like it!");
 }
 
 void ServiceLayer::incrementEventCounter() {
-  ads().host().services().ratePrompt().countEvent();
+  ratePrompt().countEvent();
   log("incremented event count.");
 }
 
 void ServiceLayer::showInfo() {
-  RatePrompt& prompt = ads().host().services().ratePrompt();
+  RatePrompt& prompt = ratePrompt();
   log(std::string("did rate this=") + text(prompt.ratedThisVersion()) + ",Conditions met=" +
       text(prompt.conditionsMet()));
 }
 
 void ServiceLayer::enableInlineStoreView() {
   log("Will use inline store view.");
-  ads().host().services().ratePrompt().setInlineStoreView(true);
+  ratePrompt().setInlineStoreView(true);
 }
 
 void ServiceLayer::disableInlineStoreView() {
   log("will not use inline store view.");
-  ads().host().services().ratePrompt().setInlineStoreView(false);
+  ratePrompt().setInlineStoreView(false);
 }
 
 // --- video adverts
 
 void ServiceLayer::AdColonyExample() {
-  AdColony& video = ads().host().services().adcolony();
+  AdColony& video = adcolony();
   if (!video.supported()) return;
+  std::weak_ptr<bool> alive = alive_;
+  video.onAdEvent([this, alive](const VideoAdEvent& e) {
+    if (alive.lock()) root_.hint().handleInterstitialEvent(e);
+  });
   cur_app_id = android_app_id;
   cur_video_zone = android_video_zone;
   cur_video_zone_sec = android_video_zone_sec;
   video.configure("", cur_app_id, {cur_video_zone, cur_video_zone_sec});
 }
 
-void ServiceLayer::registerServiceFields(FieldRegistry& root) {
+void ServiceLayer::registerFields(FieldRegistry& root) {
   root.bind("bta", bta);
   root.bind("ita", ita);
   root.bind("android_app_id", android_app_id);

@@ -1,7 +1,7 @@
 #pragma once
-// The service layer over the advert, push and rating bindings: a part of `Ads`. It sets the services up at
-// start-up, asks for banners and interstitials when the game's flows say so, and writes every step to the
-// debug log. A refused call is logged and the game goes on; an unsupported service only logs its line.
+// The service layer over the advert, push and rating bindings: a part of the root controller. It sets the services up
+// at start-up, asks for banners and interstitials when the game's flows say so, and writes every step to the debug log.
+// A refused call is logged and the game goes on; an unsupported service only logs its line.
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,14 +10,17 @@
 #include "platform/driver/field_registry.h"
 #include "platform/services/admob.h"
 #include "platform/services/onesignal.h"
+#include "platform/services/services.h"
 #include "services/service_settings.h"
 
 namespace bg {
 
-class Ads;
+class GameRoot;
 
 class ServiceLayer {
  public:
+  explicit ServiceLayer(GameRoot& root) : root_(root) {}
+
   // --- settings, from the build
   std::string bta{kBannerUnitId};              // banner unit; also the unit AdMob is initialised with
   std::string ita{kInterstitialUnitId};        // interstitial unit
@@ -119,10 +122,15 @@ class ServiceLayer {
   void AdColonyExample();
 
   /// Registers the layer's fields with the script driver.
-  void registerServiceFields(FieldRegistry& root);
+  void registerFields(FieldRegistry& root);
+
+  /// The platform's bindings.
+  AdMob& admob();
+  OneSignal& push();
+  RatePrompt& ratePrompt();
+  AdColony& adcolony();
 
  private:
-  Ads& ads();
   void showBanner(const BannerRequest& request, const std::string& before, const std::string& after);
   void loadInterstitial(bool showWhenLoaded, const std::string& before, const std::string& after);
   /// `fn` wrapped so that an event arriving after this layer is gone does nothing.
@@ -134,6 +142,7 @@ class ServiceLayer {
     };
   }
 
+  GameRoot& root_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -18,8 +18,22 @@ FlagArray makeFlagArray(std::size_t length) {
 
 bool isFlagSet(const FlagArray& flags, int k) { return isFlagIndex(flags, k) && flags[k] == kFlagTrue; }
 
+bool isFlagClear(const FlagArray& flags, int k) { return isFlagIndex(flags, k) && flags[k] == kFlagFalse; }
+
 void setFlag(FlagArray& flags, int k) {
   if (isFlagIndex(flags, k)) flags[k] = kFlagTrue;
+}
+
+bool anySet(const FlagArray& flags) {
+  for (int k = kFirstFlag; k < static_cast<int>(flags.size()); ++k)
+    if (isFlagSet(flags, k)) return true;
+  return false;
+}
+
+bool allSet(const FlagArray& flags) {
+  for (int k = kFirstFlag; k < static_cast<int>(flags.size()); ++k)
+    if (!isFlagSet(flags, k)) return false;
+  return flags.size() > static_cast<std::size_t>(kFirstFlag);
 }
 
 }  // namespace bg

@@ -23,7 +23,13 @@ FlagArray makeFlagArray(std::size_t length);
 /// True when flag `k` exists and holds the text "true"; element 0, any index outside the array and any other
 /// text read as not set.
 bool isFlagSet(const FlagArray& flags, int k);
+/// True when flag `k` exists and holds the text "false"; any other text or index reads as not clear.
+bool isFlagClear(const FlagArray& flags, int k);
 /// Sets flag `k` to "true"; element 0 and indices outside the array are left alone.
 void setFlag(FlagArray& flags, int k);
+/// Whether any of the flags 1..n is set.
+bool anySet(const FlagArray& flags);
+/// Whether the array has flags and every one of 1..n is set.
+bool allSet(const FlagArray& flags);
 
 }  // namespace bg

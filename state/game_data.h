@@ -23,7 +23,12 @@ enum Screen : int {
   kPlaypage = 2,
   kInstructions = 3,
   kMain = 4,
-  kLastScene = 9,
+  kF1 = 5,
+  kF2 = 6,
+  kF3 = 7,
+  kF4 = 8,
+  kF5 = 9,
+  kLastScene = kF5,
   kFinalpages = 10,
 };
 
@@ -33,5 +38,15 @@ inline constexpr int kHotspotState = 1, kZoomedState = 2;
 /// Close-ups mv1..mv39.
 inline constexpr int kCount = 39;
 }  // namespace closeup
+
+/// States of the examine panel `panel`: closed, then the large view of each examined item.
+namespace panel {
+inline constexpr int kClosed = 1, kBook = 2, kIconBox = 3, kApple = 4, kBowl = 5;
+}  // namespace panel
+
+/// How many units of each counted item and of the seed boxes the game holds.
+namespace count {
+inline constexpr int kFlowers = 3, kEggs = 3, kGrapes = 2, kCarrots = 3, kSeedboxes = 3;
+}  // namespace count
 
 }  // namespace bg

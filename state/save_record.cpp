@@ -3,193 +3,35 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "app/ads.h"
+#include "app/game_root.h"
+#include "services/ad_pacing.h"
+#include "services/service_layer.h"
+#include "state/game_data.h"
 #include "state/my_var.h"
 
 namespace bg {
 
 namespace {
 
-// --- the ranges a restored number must lie in; a value outside leaves its field as it is
-
-constexpr int kIntMax = std::numeric_limits<int>::max();
-constexpr int kIntMin = std::numeric_limits<int>::min();
-constexpr double kNumberMax = std::numeric_limits<double>::max();
-// Seconds of play from one advert countdown to the next: the pacing counts down from here to 0.
-constexpr double kAdvertWaitSeconds = 420;
-// Close-ups mv1..mv39; 0 stands for none open.
-constexpr int kCloseUps = 39;
-// A taken flag (…Num) is 0 or 1.
-constexpr int kTaken = 1;
-// How many of each counted item there are in the game.
-constexpr int kFlowers = 3, kEggs = 3, kGrapes = 2, kCarrots = 3, kSeedboxes = 3;
 // The unused slot before the first seed box id; stored as 0, as a list of numbers holds no text.
 constexpr std::size_t kSeedboxUnusedSlot = 0;
 constexpr double kSeedboxUnusedValue = 0;
 // A clock text is the decimal digits of a part of an int count of seconds.
 constexpr std::size_t kMaxClockDigits = std::numeric_limits<int>::digits10 + 1;
 
-struct IntRange {
-  int lo, hi;
-};
+// --- binding of the state store's fields by their table row
 
-// Ranges of the state store's int fields; an int field not listed (bgf, which no rule reads) takes any int.
-const std::map<std::string, IntRange>& storeIntRanges() {
-  static const std::map<std::string, IntRange> ranges = {
-      {"TopCount", {0, kCloseUps}},
-      {"cframe", {kLoader, kFinalpages}},
-      {"hammerNum", {0, kTaken}},       {"lensNum", {0, kTaken}},        {"cupNum", {0, kTaken}},
-      {"book1Num", {0, kTaken}},        {"carrotseedNum", {0, kTaken}},  {"apple1Num", {0, kTaken}},
-      {"swordNum", {0, kTaken}},        {"driller1Num", {0, kTaken}},    {"magnetNum", {0, kTaken}},
-      {"fork1Num", {0, kTaken}},        {"ricestrawNum", {0, kTaken}},   {"steelhammerNum", {0, kTaken}},
-      {"thermometreNum", {0, kTaken}},  {"scissorsNum", {0, kTaken}},    {"bone1Num", {0, kTaken}},
-      {"rodNum", {0, kTaken}},          {"iconboxNum", {0, kTaken}},     {"icon1Num", {0, kTaken}},
-      {"lock1Num", {0, kTaken}},        {"knifeNum", {0, kTaken}},
-      {"FlowerCount", {0, kFlowers}},   {"FlowerHitCount", {0, kFlowers}},
-      {"EggCount", {0, kEggs}},         {"EggTakeCount", {0, kEggs}},    {"EggHitCount", {0, kEggs}},
-      {"GrapesCount", {0, kGrapes}},    {"GrapesTakeCount", {0, kGrapes}}, {"GrapesHitCount", {0, kGrapes}},
-      {"CarrotCount", {0, kCarrots}},   {"CarrotTakeCount", {0, kCarrots}}, {"CarrotHitCount", {0, kCarrots}},
-      {"SeedboxTakeCount", {0, kSeedboxes}},
-  };
-  return ranges;
-}
-
-// The state store's keys in their order of writing; `lastFrame` is written with the root's keys.
-constexpr const char* kStoreKeysInWriteOrder[] = {
-    "TopCount", "HitClip", "menu_clicked", "cframe", "bgf", "DragClip", "panelFrame", "downPressed", "FrmArr",
-    "KeyTakeArr", "KeyHitArr", "KettleTakeArr", "KettleHitArr", "BowlTakeArr", "BowlHitArr", "MilkcanTakeArr",
-    "MilkcanHitArr", "AxeTakeArr", "AxeHitArr", "TrowelTakeArr", "TrowelHitArr", "EggTakeArr", "EggHitArr",
-    "GrapesTakeArr", "GrapesHitArr", "CarrotTakeArr", "CarrotHitArr", "PieceTakeArr", "PieceHitArr",
-    "SeedboxArr", "SeedboxTakeArr", "SeedboxHitArr", "HammerHitArr", "ScissorsHitArr", "FlowerHitArr",
-    "ForkHitArr", "OpenArr", "hammerNum", "lensNum", "cupNum", "book1Num", "carrotseedNum", "apple1Num",
-    "swordNum", "driller1Num", "magnetNum", "fork1Num", "ricestrawNum", "steelhammerNum", "thermometreNum",
-    "scissorsNum", "bone1Num", "rodNum", "iconboxNum", "icon1Num", "lock1Num", "knifeNum", "FlowerCount",
-    "FlowerHitCount", "EggCount", "EggTakeCount", "EggHitCount", "GrapesCount", "GrapesTakeCount",
-    "GrapesHitCount", "CarrotCount", "CarrotTakeCount", "CarrotHitCount", "SeedboxTakeCount", "WoodClue",
-    "WoodDone", "SizeClue", "SizeDone", "BookClue", "BookDone", "ArrowClue", "ArrowDone", "SymbolClue",
-    "SymbolDone", "LevelClue", "LevelDone", "IconClue", "IconDone", "ColorClue", "ColorDone", "AppleClue",
-    "AppleDone", "LeafClue1", "LeafClue2", "LeafClue3", "LeafDone", "SwapMoveDone", "SwapMove_Done",
-    "FarmDone", "hammer1_hitted", "hammer2_hitted", "hammer3_hitted", "hammer4_hitted", "hammer5_hitted",
-    "sword_hitted", "driller1_hitted", "magnet_hitted", "steelhammer_hitted", "ricestraw_hitted",
-    "cup_hitted", "thermometre_hitted", "scissors1_hitted", "scissors2_hitted", "Flowers_hitted",
-    "carrotseed_hitted", "kettle_hitted", "kettle1_hitted", "kettle2_hitted", "kettle3_hitted",
-    "kettle4_hitted", "Eggs_hitted", "Grapes_hitted", "Carrots_hitted", "All_hitted", "rod_hitted",
-    "bone1_hitted", "icon1_hitted", "lock1_hitted", "Pieces_hitted", "knife_hitted", "lens_hitted",
-    "fork1_hitted", "fork2_hitted", "fork3_hitted", "FlowerAddDone"};
-
-// --- what each key is bound to
-
-struct IntSlot {
-  int* var;
-  IntRange range;
-};
-struct NumberSlot {
-  double* var;
-  double lo, hi;
-};
-// A clock text: decimal digits only.
-struct ClockTextSlot {
-  std::string* var;
-};
-// A list of texts of any length.
-struct TextsSlot {
-  std::vector<std::string>* var;
-};
-// A flag array: the length the field has, "" then "true" or "false".
-struct FlagsSlot {
-  FlagArray* var;
-};
-// The inventory order: distinct item ids 1..maxId.
-struct ItemIdsSlot {
-  std::vector<int>* var;
-  int maxId;
-};
-// The seed box ids: the unused slot, then distinct item ids 1..maxId, as many as the field has.
-struct SeedboxSlot {
-  std::vector<int>* var;
-  int maxId;
-};
-// A timer handle: written as 0 (no timer) and never restored, as a handle from an earlier run names no timer
-// of this one and stopping it could stop another.
-struct HandleSlot {};
-// A clip or sound reference: written as the empty text (no object) and never restored, as no object outlives
-// its run.
-struct ReferenceSlot {};
-
-using Slot = std::variant<bool*, IntSlot, NumberSlot, ClockTextSlot, TextsSlot, FlagsSlot, ItemIdsSlot,
-                          SeedboxSlot, HandleSlot, ReferenceSlot>;
-
-struct Entry {
-  std::string key;
-  Slot slot;
-};
-
-// --- binding of the state store's fields by name
-
-Slot storeSlot(const char*, int, bool& v) { return &v; }
-Slot storeSlot(const char*, int, double& v) { return NumberSlot{&v, -kNumberMax, kNumberMax}; }
-Slot storeSlot(const char*, int, FlagArray& v) { return FlagsSlot{&v}; }
-Slot storeSlot(const char*, int maxId, std::vector<int>& v) { return SeedboxSlot{&v, maxId}; }
-Slot storeSlot(const char* name, int, int& v) {
-  const auto& ranges = storeIntRanges();
-  const auto it = ranges.find(name);
-  return IntSlot{&v, it != ranges.end() ? it->second : IntRange{kIntMin, kIntMax}};
-}
-
-// Every saved state-store field by name; item ids run from 1 to `maxId`.
-std::map<std::string, Slot> storeSlots(int maxId) {
-  std::map<std::string, Slot> slots;
-  MyVar::forEachField([&slots, maxId](const char* name, auto& field, MyVar::Saved saved) {
-    if (saved == MyVar::Saved::yes) slots.emplace(name, storeSlot(name, maxId, field));
-  });
-  return slots;
-}
-
-// Every key of the record with its field, in the order of writing. "arr" appears twice: the save writes
-// `arr` and then `dummyarry` under it (the second stands), and the restore reads it into both.
-std::vector<Entry> recordEntries(Ads& ads) {
-  const std::map<std::string, Slot> store = storeSlots(ads.total);
-  std::vector<Entry> entries = {
-      {"lastFrame", IntSlot{&MyVar::lastFrame, {kMain, kFinalpages}}},  // the screens Continue goes to
-      {"array", ItemIdsSlot{&ads.array, ads.total}},
-      {"timerunss", IntSlot{&ads.timerunss, {0, kIntMax}}},
-      {"min", ClockTextSlot{&ads.min}},
-      {"sec", ClockTextSlot{&ads.sec}},
-      {"score", IntSlot{&ads.score, {0, kIntMax}}},
-      {"timeCnt", NumberSlot{&ads.timeCnt, 0, kAdvertWaitSeconds}},
-      {"gameStatus", &ads.gameStatus},
-      {"ans", IntSlot{&ads.ans, {0, ads.total}}},  // 0 before any icon press
-      {"dummymovieclip", ReferenceSlot{}},
-      {"anothermov", ReferenceSlot{}},
-      {"gid", HandleSlot{}},
-      {"cleartimer", HandleSlot{}},
-      {"subSoundObj", ReferenceSlot{}},
-      {"bgSndObj", ReferenceSlot{}},
-      {"sizingMc", ReferenceSlot{}},
-      {"pFrame", ReferenceSlot{}},  // a text that never holds a value: the empty text
-      {"clueArr", TextsSlot{&ads.clueArr}},
-      {"backArray", TextsSlot{&ads.backArray}},
-      {"puzzlearry", TextsSlot{&ads.puzzlearry}},
-      {"arr", TextsSlot{&ads.arr}},
-      {"arr", TextsSlot{&ads.dummyarry}},
-      {"ksk", IntSlot{&ads.ksk, {kIntMin, kIntMax}}},
-      {"objectTaken", IntSlot{&ads.objectTaken, {kIntMin, kIntMax}}},
-      {"gesec", IntSlot{&ads.gesec, {kIntMin, kIntMax}}},
-      {"sub", IntSlot{&ads.sub, {kIntMin, kIntMax}}},
-      {"mm", IntSlot{&ads.mm, {kIntMin, kIntMax}}},
-  };
-  for (const char* name : kStoreKeysInWriteOrder) {
-    if (const auto it = store.find(name); it != store.end()) entries.push_back({name, it->second});
-  }
-  return entries;
-}
+SaveSlot storeSlot(bool& v, const MyVar::Save&) { return &v; }
+SaveSlot storeSlot(double& v, const MyVar::Save&) { return NumberSlot{&v}; }
+SaveSlot storeSlot(FlagArray& v, const MyVar::Save&) { return FlagsSlot{&v}; }
+SaveSlot storeSlot(std::vector<int>& v, const MyVar::Save&) { return SeedboxSlot{&v, item::kCount}; }
+SaveSlot storeSlot(int& v, const MyVar::Save& save) { return IntSlot{&v, save.lo, save.hi}; }
 
 // --- writing
 
@@ -199,6 +41,7 @@ struct Writer {
 
   void operator()(bool* v) const { so.set(key, *v); }
   void operator()(const IntSlot& s) const { so.set(key, int32_t{*s.var}); }
+  void operator()(const FalseAfterRestoreSlot&) const {}
   void operator()(const NumberSlot& s) const { so.set(key, *s.var); }
   void operator()(const ClockTextSlot& s) const { so.set(key, *s.var); }
   void operator()(const TextsSlot& s) const { so.set(key, *s.var); }
@@ -248,7 +91,7 @@ struct Reader {
   Read operator()(bool* v) const { return take(so.getBool(key), *v); }
   Read operator()(const IntSlot& s) const {
     const auto got = so.getInt(key);
-    if (got && (*got < s.range.lo || *got > s.range.hi)) return Read::bad;
+    if (got && (*got < s.lo || *got > s.hi)) return Read::bad;
     return take(got, *s.var);
   }
   Read operator()(const NumberSlot& s) const {
@@ -280,6 +123,10 @@ struct Reader {
     }
     return take(distinctIds(*got, kSeedboxUnusedSlot + 1, s.maxId), *s.var);
   }
+  Read operator()(const FalseAfterRestoreSlot& s) const {
+    *s.var = false;
+    return Read::absent;
+  }
   Read operator()(HandleSlot) const { return Read::absent; }
   Read operator()(ReferenceSlot) const { return Read::absent; }
 
@@ -304,39 +151,61 @@ struct Reader {
 
 }  // namespace
 
-Ads& SaveRecord::ads() { return static_cast<Ads&>(*this); }
+void SaveRecord::addSlot(std::string key, SaveSlot slot) { slots_.push_back({std::move(key), slot}); }
+
+void SaveRecord::addRestoreCheck(RestoreCheck check) { checks_.push_back(std::move(check)); }
+
+std::vector<SaveEntry> SaveRecord::entries() {
+  std::vector<SaveEntry> all = slots_;
+  // The record's own mirrors. "arr" appears twice: the save writes `arr` and then `dummyarry` under it (the
+  // second stands), and the restore reads it into both.
+  for (const char* key : {"bgSndObj", "sizingMc", "pFrame"}) all.push_back({key, ReferenceSlot{}});
+  all.push_back({"clueArr", TextsSlot{&clueArr}});
+  all.push_back({"backArray", TextsSlot{&backArray}});
+  all.push_back({"puzzlearry", TextsSlot{&puzzlearry}});
+  all.push_back({"arr", TextsSlot{&arr}});
+  all.push_back({"arr", TextsSlot{&dummyarry}});
+  for (auto [key, var] :
+       {std::pair{"ksk", &ksk}, {"objectTaken", &objectTaken}, {"gesec", &gesec}, {"sub", &sub}, {"mm", &mm}})
+    all.push_back({key, IntSlot{var}});
+  MyVar::forEachField([&all](const char* name, auto& field, const MyVar::Save& save) {
+    if (save.saved == MyVar::Saved::yes) all.push_back({name, storeSlot(field, save)});
+  });
+  return all;
+}
 
 void SaveRecord::saveFun() {
-  if (!ads().once || !MyVar::so) return;
+  if (!root_.setUpDone() || !MyVar::so) return;
   KeyValueStore& so = *MyVar::so;
-  for (const Entry& e : recordEntries(ads())) std::visit(Writer{so, e.key}, e.slot);
+  for (const SaveEntry& e : entries()) std::visit(Writer{so, e.key}, e.slot);
   so.flush();
 }
 
 void SaveRecord::loadFun() {
   if (!MyVar::so) return;
   const KeyValueStore& so = *MyVar::so;
-  const LogFn& log = ads().host().log();
-  for (const Entry& e : recordEntries(ads())) {
+  const LogFn& log = root_.log();
+  for (const SaveEntry& e : entries()) {
     if (std::visit(Reader{so, e.key}, e.slot) == Read::bad && log) {
       log("save record: key '" + e.key + "' holds a bad value; the field keeps its default");
     }
   }
-  // No save writes "once", so after a restore the once-only game set-up runs again on the first scene; a
-  // record that holds the key anyway is not followed, as that set-up starts the clock and wires the controls.
-  ads().once = false;
+  const Report report = [&log](const std::string& key, const std::string& what) {
+    if (log) log("save record: key '" + key + "' " + what);
+  };
+  for (const RestoreCheck& check : checks_) check(report);
 }
 
 void SaveRecord::loadbtn_fun(const PointerEvent&) {
   // The button is offered only for such a record; checked again so that no other record moves the view.
   if (!canContinue()) return;
-  ads().playSound("Button");
-  if (!ads().adFree) ads().showSmartBanner();
+  root_.playSound("Button");
+  if (!root_.isAdFree()) root_.serviceLayer().showSmartBanner();
   loadFun();
   MyVar::monopen = true;
-  ads().gametimeStart = true;
-  // The advert pacing timer `tInt` starts here, counting on from the restored timeCnt, once the pacing exists.
-  ads().gotoAndStop(MyVar::lastFrame);
+  root_.startPlay();
+  root_.pacing().restartTimer();  // counting on from the restored timeCnt, whatever the ad-free setting
+  root_.view().gotoAndStop(MyVar::lastFrame);
 }
 
 bool SaveRecord::canContinue() {
@@ -345,14 +214,25 @@ bool SaveRecord::canContinue() {
   return last && *last >= kMain && *last <= kFinalpages;
 }
 
-void SaveRecord::registerSaveFields(FieldRegistry& root) {
+void SaveRecord::newGame() {
+  clueArr = {""};
+  backArray.clear();
+  puzzlearry.clear();
+  arr.clear();
+  dummyarry.clear();
+  objectTaken = 0;
+  gesec = 0;
+  sub = 0;
+  mm = 0;
+}
+
+void SaveRecord::registerFields(FieldRegistry& root) {
   root.bind("clueArr", clueArr);
   root.bind("backArray", backArray);
   root.bind("puzzlearry", puzzlearry);
   root.bind("arr", arr);
   root.bind("dummyarry", dummyarry);
   root.bind("objectTaken", objectTaken);
-  root.bind("ans", ans);
   root.bind("gesec", gesec);
   root.bind("sub", sub);
   root.bind("mm", mm);

@@ -1,39 +1,60 @@
 #pragma once
-// The save record: a part of `Ads` that writes the whole game to the local store "Bramblegate" and reads it
-// back on Continue.
+// The save record: a part of the root controller that writes the whole game to the local store "Bramblegate"
+// and reads it back on Continue. The state store's keys come from its field table; every other part hands the
+// record the slots of its own fields.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/clip/clip.h"
 #include "platform/driver/field_registry.h"
+#include "state/save_slots.h"
 
 namespace bg {
 
-class Ads;
+class GameRoot;
 
 class SaveRecord {
  public:
-  // Fields that exist only to be mirrored into the record, except `ans`.
-  std::vector<std::string> clueArr{""};                              // always one empty text
-  std::vector<std::string> backArray, puzzlearry, arr, dummyarry;    // always empty
-  int objectTaken = 0, gesec = 0, sub = 0, mm = 0, ksk = 0;          // always 0
-  int ans = 0;  // item id of the inventory icon last pressed; 0 before any press
+  explicit SaveRecord(GameRoot& root) : root_(root) {}
+
+  /// Binds record key `key` to a field of the part calling it; the key is written and restored with the rest.
+  void addSlot(std::string key, SaveSlot slot);
+  /// Reports that a restore check changed key `key`, saying what it did.
+  using Report = std::function<void(const std::string& key, const std::string& what)>;
+  /// A check of keys that are valid one by one but must also agree with each other, run after every key of a
+  /// restore was read: it puts what cannot stand together right and reports each key it changed.
+  using RestoreCheck = std::function<void(const Report& report)>;
+  /// Adds a check of the calling part's restored fields; checks run in the order they were added.
+  void addRestoreCheck(RestoreCheck check);
+  /// Every key of the record with its slot: the parts' keys in the order they were added, then the state
+  /// store's.
+  std::vector<SaveEntry> entries();
 
   /// Writes the record and puts it on disk; does nothing unless the once-only set-up has run.
   void saveFun();
-  /// Reads the record into the fields and clears `once`. A missing key, or a value of the wrong type, shape
-  /// or range, leaves its field as it is (on the menu: its default) and never stops the rest.
+  /// Reads the record into the fields. A missing key, or a value of the wrong type, shape or range, leaves its
+  /// field as it is (on the menu: its default) and never stops the rest.
   void loadFun();
   /// The menu's Continue, on click: restores the record and enters its screen; nothing unless it offers
   /// Continue.
   void loadbtn_fun(const PointerEvent& e);
   /// Whether the record offers Continue: it holds data and a "lastFrame" naming screen 4 to 10.
   bool canContinue();
+  /// A new game: the mirrored fields back to their defaults.
+  void newGame();
   /// Registers the record's mirrored fields with the script driver.
-  void registerSaveFields(FieldRegistry& root);
+  void registerFields(FieldRegistry& root);
 
  private:
-  Ads& ads();
+  GameRoot& root_;
+  std::vector<SaveEntry> slots_;  // the parts' keys
+  std::vector<RestoreCheck> checks_;
+
+  // Fields that exist only to be mirrored into the record.
+  std::vector<std::string> clueArr{""};                            // always one empty text
+  std::vector<std::string> backArray, puzzlearry, arr, dummyarry;  // always empty
+  int objectTaken = 0, gesec = 0, sub = 0, mm = 0, ksk = 0;        // always 0
 };
 
 }  // namespace bg

@@ -104,7 +104,7 @@ class FileReader {
                std::initializer_list<const char*> keys) {
     if (!obj.is_object()) return fail(clip, where, "must be an object");
     for (const auto& [k, v] : obj.items()) {
-      if (std::none_of(keys.begin(), keys.end(), [&](const char* a) { return k == a; }))
+      if (std::none_of(keys.begin(), keys.end(), [&key = k](const char* a) { return key == a; }))
         return fail(clip, where.empty() ? k : where + "." + k, "unknown field");
     }
     return true;

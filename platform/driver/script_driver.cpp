@@ -1,10 +1,10 @@
 #include "platform/driver/script_driver.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <istream>
 #include <ostream>
-#include <sstream>
 
 namespace bg {
 
@@ -30,11 +30,43 @@ bool parseInt(const std::string& s, int& out) {
   return ec == std::errc() && p == s.data() + s.size();
 }
 
-std::vector<std::string> split(const std::string& line) {
-  std::vector<std::string> w;
-  std::istringstream in(line);
-  for (std::string s; in >> s;) w.push_back(s);
-  return w;
+// One script line cut into words. Whitespace separates words and `#` starts a comment, except inside a
+// double-quoted JSON string (escapes included), so `set NAME "1#2"` keeps its value whole.
+struct ParsedLine {
+  std::vector<std::string> words;
+  std::string rest;  // the line after the second word, comment and outer blanks removed: `set`'s JSON value
+};
+
+ParsedLine parseLine(const std::string& line) {
+  ParsedLine out;
+  std::vector<size_t> starts;
+  size_t end = line.size();
+  bool inString = false, escaped = false, inWord = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char ch = line[i];
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (ch == '\\') escaped = true;
+      else if (ch == '"') inString = false;
+    } else if (ch == '#') {
+      end = i;
+      break;
+    } else if (ch == '"') {
+      inString = true;
+    }
+    const bool blank = !inString && std::isspace(static_cast<unsigned char>(ch));
+    if (!blank && !inWord) {
+      starts.push_back(i);
+      out.words.emplace_back();
+    }
+    inWord = !blank;
+    if (inWord) out.words.back() += ch;
+  }
+  if (starts.size() > 2) {
+    out.rest = line.substr(starts[2], end - starts[2]);
+    while (!out.rest.empty() && std::isspace(static_cast<unsigned char>(out.rest.back()))) out.rest.pop_back();
+  }
+  return out;
 }
 
 }  // namespace
@@ -48,25 +80,17 @@ void ScriptDriver::reply(const json& j) { out_ << j.dump(-1, ' ', false, json::e
 int ScriptDriver::run(std::istream& in) {
   std::string line;
   int n = 0;
-  while (!quit_ && std::getline(in, line)) runLine(line, ++n);
+  auto ended = [this] { return quit_ || (host_.ended && host_.ended()); };
+  while (!ended() && std::getline(in, line)) runLine(line, ++n);
   out_.flush();
   return failed_ ? 1 : 0;
 }
 
 bool ScriptDriver::runLine(const std::string& raw, int number) {
-  std::string line = raw.substr(0, raw.find('#'));
-  auto words = split(line);
-  if (words.empty()) return true;
-  // `set` takes the rest of the line as one JSON value, spaces and all.
-  std::string rest;
-  if (words.size() > 2) {
-    size_t at = line.find(words[1]);
-    at = line.find_first_not_of(" \t", at + words[1].size());
-    if (at != std::string::npos) rest = line.substr(at);
-    while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
-  }
+  const ParsedLine line = parseLine(raw);
+  if (line.words.empty()) return true;
   std::string error;
-  bool ok = command(words, rest, &error);
+  bool ok = command(line.words, line.rest, &error);
   if (host_.stage) host_.stage->collect();
   if (!ok) {
     failed_ = true;
@@ -76,101 +100,118 @@ bool ScriptDriver::runLine(const std::string& raw, int number) {
   return ok;
 }
 
-bool ScriptDriver::command(const std::vector<std::string>& w, const std::string& rest, std::string* error) {
+// The commands: name, the fewest and most words after it, and the member that runs them.
+const ScriptDriver::Command ScriptDriver::kCommands[] = {
+    {"wait", 1, 1, &ScriptDriver::wait},
+    {"press", 2, 2, &ScriptDriver::pointer},
+    {"move", 2, 2, &ScriptDriver::pointer},
+    {"release", 2, 2, &ScriptDriver::pointer},
+    {"tap", 1, 1, &ScriptDriver::tap},
+    {"drag", 2, 3, &ScriptDriver::drag},
+    {"deactivate", 0, 0, &ScriptDriver::lifecycle},
+    {"activate", 0, 0, &ScriptDriver::lifecycle},
+    {"network", 1, 1, &ScriptDriver::network},
+    {"service", 1, kAnyCount, &ScriptDriver::service},
+    {"set", 2, kAnyCount, &ScriptDriver::setField},
+    {"get", 1, 1, &ScriptDriver::getField},
+    {"dump", 0, 0, &ScriptDriver::dump},
+    {"tree", 0, 1, &ScriptDriver::tree},
+    {"screenshot", 1, 1, &ScriptDriver::screenshot},
+    {"quit", 0, 0, &ScriptDriver::quit},
+};
+
+bool ScriptDriver::command(const Words& w, const std::string& rest, std::string* error) {
   const std::string& c = w[0];
-  auto arity = [&](size_t lo, size_t hi) {
-    if (w.size() - 1 < lo || w.size() - 1 > hi) {
-      *error = "'" + c + "' takes " + (lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi)) +
-               " argument" + (hi == 1 ? "" : "s");
+  for (const Command& cmd : kCommands) {
+    if (c != cmd.name) continue;
+    const size_t args = w.size() - 1;
+    if (args < cmd.minArgs || args > cmd.maxArgs) {
+      std::string count = cmd.minArgs == cmd.maxArgs ? std::to_string(cmd.minArgs)
+                          : cmd.maxArgs == kAnyCount
+                              ? "at least " + std::to_string(cmd.minArgs)
+                              : std::to_string(cmd.minArgs) + " to " + std::to_string(cmd.maxArgs);
+      *error = "'" + c + "' takes " + count + " argument" + (cmd.maxArgs == 1 ? "" : "s");
       return false;
     }
-    return true;
-  };
-  if (c == "wait") {
-    if (!arity(1, 1)) return false;
-    double ms;
-    if (!parseNumber(w[1], ms) || ms < 0 || ms > kMaxWaitMs) {
-      *error = "wait needs milliseconds from 0 to " + std::to_string(int64_t(kMaxWaitMs)) + ", not '" + w[1] + "'";
-      return false;
-    }
-    host_.scheduler->advanceBy(Micros(std::llround(ms * kMicrosPerMs)));
-    return true;
-  }
-  if (c == "press" || c == "move" || c == "release") return arity(2, 2) && pointer(w, error);
-  if (c == "tap") return arity(1, 1) && tap(w, error);
-  if (c == "drag") return arity(2, 3) && drag(w, error);
-  if (c == "deactivate" || c == "activate") {
-    if (!arity(0, 0)) return false;
-    auto& fn = c == "activate" ? host_.activate : host_.deactivate;
-    if (fn) fn();
-    return true;
-  }
-  if (c == "network") {
-    if (!arity(1, 1)) return false;
-    if (w[1] != "up" && w[1] != "down") {
-      *error = "network takes 'up' or 'down', not '" + w[1] + "'";
-      return false;
-    }
-    if (host_.network) host_.network(w[1] == "up");
-    return true;
-  }
-  if (c == "service") {
-    if (w.size() < 2) {
-      *error = "service needs a service event";
-      return false;
-    }
-    if (!host_.service) {
-      *error = "no simulated services in this run";
-      return false;
-    }
-    return host_.service(std::vector<std::string>(w.begin() + 1, w.end()), error);
-  }
-  if (c == "set") return setField(w, rest, error);
-  if (c == "get") return arity(1, 1) && getField(w, error);
-  if (c == "dump") {
-    if (!arity(0, 0)) return false;
-    Clip* root = host_.stage->root();
-    reply({{"reply", "dump"},
-           {"screen", root ? root->currentFrame() : 0},
-           {"label", root ? root->currentLabel() : ""},
-           {"state", host_.state ? host_.state->dump() : json::object()},
-           {"root", host_.root ? host_.root->dump() : json::object()}});
-    return true;
-  }
-  if (c == "tree") {
-    if (!arity(0, 1)) return false;
-    const Clip* at = host_.stage->root();
-    if (w.size() == 2) {
-      at = host_.stage->find(w[1], error);
-      if (!at) return false;
-    }
-    if (!at) {
-      *error = "no root view";
-      return false;
-    }
-    reply({{"reply", "tree"}, {"tree", tree(*at)}});
-    return true;
-  }
-  if (c == "screenshot") {
-    if (!arity(1, 1)) return false;
-    if (!host_.screenshot || !host_.screenshot(w[1], error)) {
-      if (error->empty()) *error = "screenshots are not available";
-      return false;
-    }
-    reply({{"reply", "screenshot"}, {"file", w[1]}});
-    return true;
-  }
-  if (c == "quit") {
-    if (!arity(0, 0)) return false;
-    quit_ = true;
-    if (host_.quit) host_.quit();
-    return true;
+    return (this->*cmd.run)(w, rest, error);
   }
   *error = "unknown command '" + c + "'";
   return false;
 }
 
-bool ScriptDriver::pointer(const std::vector<std::string>& w, std::string* error) {
+bool ScriptDriver::wait(const Words& w, const std::string&, std::string* error) {
+  double ms;
+  if (!parseNumber(w[1], ms) || ms < 0 || ms > kMaxWaitMs) {
+    *error = "wait needs milliseconds from 0 to " + std::to_string(int64_t(kMaxWaitMs)) + ", not '" + w[1] + "'";
+    return false;
+  }
+  host_.scheduler->advanceBy(Micros(std::llround(ms * kMicrosPerMs)));
+  return true;
+}
+
+bool ScriptDriver::lifecycle(const Words& w, const std::string&, std::string*) {
+  auto& fn = w[0] == "activate" ? host_.activate : host_.deactivate;
+  if (fn) fn();
+  return true;
+}
+
+bool ScriptDriver::network(const Words& w, const std::string&, std::string* error) {
+  if (w[1] != "up" && w[1] != "down") {
+    *error = "network takes 'up' or 'down', not '" + w[1] + "'";
+    return false;
+  }
+  if (host_.network) host_.network(w[1] == "up");
+  return true;
+}
+
+bool ScriptDriver::service(const Words& w, const std::string&, std::string* error) {
+  if (!host_.service) {
+    *error = "no simulated services in this run";
+    return false;
+  }
+  return host_.service(Words(w.begin() + 1, w.end()), error);
+}
+
+bool ScriptDriver::dump(const Words&, const std::string&, std::string*) {
+  Clip* root = host_.stage->root();
+  reply({{"reply", "dump"},
+         {"screen", root ? root->currentFrame() : 0},
+         {"label", root ? root->currentLabel() : ""},
+         {"state", host_.state ? host_.state->dump() : json::object()},
+         {"root", host_.root ? host_.root->dump() : json::object()}});
+  return true;
+}
+
+bool ScriptDriver::tree(const Words& w, const std::string&, std::string* error) {
+  const Clip* at = host_.stage->root();
+  if (w.size() == 2) {
+    at = host_.stage->find(w[1], error);
+    if (!at) return false;
+  }
+  if (!at) {
+    *error = "no root view";
+    return false;
+  }
+  reply({{"reply", "tree"}, {"tree", treeOf(*at)}});
+  return true;
+}
+
+bool ScriptDriver::screenshot(const Words& w, const std::string&, std::string* error) {
+  if (!host_.screenshot || !host_.screenshot(w[1], error)) {
+    if (error->empty()) *error = "screenshots are not available";
+    return false;
+  }
+  reply({{"reply", "screenshot"}, {"file", w[1]}});
+  return true;
+}
+
+bool ScriptDriver::quit(const Words&, const std::string&, std::string*) {
+  quit_ = true;
+  if (host_.quit) host_.quit();
+  return true;
+}
+
+bool ScriptDriver::pointer(const Words& w, const std::string&, std::string* error) {
   double x, y;
   if (!parseNumber(w[1], x) || !parseNumber(w[2], y)) {
     *error = w[0] + " needs two numbers, not '" + w[1] + " " + w[2] + "'";
@@ -197,7 +238,7 @@ Clip* ScriptDriver::visibleClip(const std::string& path, std::string* error) con
   return c;
 }
 
-bool ScriptDriver::tap(const std::vector<std::string>& w, std::string* error) {
+bool ScriptDriver::tap(const Words& w, const std::string&, std::string* error) {
   Clip* c = visibleClip(w[1], error);
   if (!c) return false;
   Point p = c->bounds().center();
@@ -207,7 +248,7 @@ bool ScriptDriver::tap(const std::vector<std::string>& w, std::string* error) {
   return true;
 }
 
-bool ScriptDriver::drag(const std::vector<std::string>& w, std::string* error) {
+bool ScriptDriver::drag(const Words& w, const std::string&, std::string* error) {
   int steps = kDefaultDragSteps;
   if (w.size() == 4 && (!parseInt(w[3], steps) || steps < 1 || steps > kMaxDragSteps)) {
     *error = "drag steps must be a whole number from 1 to " + std::to_string(kMaxDragSteps) + ", not '" + w[3] + "'";
@@ -241,11 +282,7 @@ FieldRegistry* ScriptDriver::fieldOf(const std::string& name, std::string* field
   return reg;
 }
 
-bool ScriptDriver::setField(const std::vector<std::string>& w, const std::string& rest, std::string* error) {
-  if (w.size() < 3) {
-    *error = "set needs a name and a JSON value";
-    return false;
-  }
+bool ScriptDriver::setField(const Words& w, const std::string& rest, std::string* error) {
   nlohmann::json v = nlohmann::json::parse(rest, nullptr, false);
   if (v.is_discarded()) {
     *error = "set: '" + rest + "' is not a JSON value";
@@ -262,7 +299,7 @@ bool ScriptDriver::setField(const std::vector<std::string>& w, const std::string
   return true;
 }
 
-bool ScriptDriver::getField(const std::vector<std::string>& w, std::string* error) {
+bool ScriptDriver::getField(const Words& w, const std::string&, std::string* error) {
   const std::string& name = w[1];
   std::string field;
   FieldRegistry* reg = fieldOf(name, &field, error);
@@ -271,10 +308,10 @@ bool ScriptDriver::getField(const std::vector<std::string>& w, std::string* erro
   return true;
 }
 
-json ScriptDriver::tree(const Clip& c) const {
+json ScriptDriver::treeOf(const Clip& c) const {
   Rect b = c.bounds();
   json children = json::array();
-  for (size_t i = 0; i < c.numChildren(); ++i) children.push_back(tree(*c.childAt(i)));
+  for (size_t i = 0; i < c.numChildren(); ++i) children.push_back(treeOf(*c.childAt(i)));
   json node = {{"name", c.name()},
                {"class", c.className()},
                {"state", c.currentFrame()},

@@ -276,6 +276,7 @@ bool Host::startHeadless(Game& game, std::ostream& out, std::string* error) {
     game.quitting();
     quit_.request();
   };
+  dh.ended = [this] { return quit_.requested(); };
   dh.network = [this](bool up) {
     if (auto* sim = dynamic_cast<SimulatedNetworkInfo*>(network_.get())) sim->setUp(up);
   };

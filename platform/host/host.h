@@ -89,6 +89,8 @@ class Host {
   std::string_view architecture() const { return processorArchitecture(); }
   /// Asks the program to end, as the platform would (the game is told through `quitting`).
   void requestQuit() { quit_.request(); }
+  /// Whether the program has been asked to end.
+  bool quitRequested() const { return quit_.requested(); }
   bool headless() const { return opt_.headless; }
   /// Draws the view once (headless: onto its surface), as a frame of the window would.
   void draw();

@@ -75,6 +75,12 @@ void SimulatedRatePrompt::display(const std::string& title, const std::string& m
   });
 }
 
+bool SimulatedRatePrompt::bringUp() {
+  if (!created_ || showing_) return false;
+  display(setup_.title, setup_.message);
+  return true;
+}
+
 bool SimulatedRatePrompt::choose(Choice choice) {
   if (!showing_) return false;
   showing_ = false;
@@ -94,7 +100,7 @@ bool SimulatedRatePrompt::choose(Choice choice) {
       handler = &willNeverRate_;
       break;
   }
-  later_.after(0, [this, handler] {
+  later_.after(0, [handler] {
     if (auto fn = *handler) fn();
   });
   return true;

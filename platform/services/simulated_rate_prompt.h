@@ -35,6 +35,9 @@ class SimulatedRatePrompt final : public RatePrompt {
   /// The player answers the prompt on screen; false when it is not showing. Rating opens the rating
   /// page; "later" starts the counts again; "never" stops the prompt from showing itself.
   bool choose(Choice choice);
+  /// The prompt comes up as if its conditions had just been met (with the title and message it was created
+  /// with); false when it was not created or is showing already.
+  bool bringUp();
   /// The next time the prompt is to show, the store cannot be reached and it is not displayed.
   void goOffline() { offlineNext_ = true; }
 

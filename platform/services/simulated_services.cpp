@@ -95,6 +95,10 @@ const Command kCommands[] = {
        return s.simulatedOneSignal().failRegistration(join(a.begin(), a.end(), kDefaultRegistrationFailure)) ||
               failure(why, "push is not set up");
      }},
+    {"rate", "show", false,
+     [](SimulatedServices& s, const Words&, std::string* why) {
+       return s.simulatedRatePrompt().bringUp() || failure(why, "the prompt is not set up or already showing");
+     }},
     {"rate", "now", false,
      [](SimulatedServices& s, const Words&, std::string* why) {
        return s.simulatedRatePrompt().choose(SimulatedRatePrompt::Choice::Rate) ||

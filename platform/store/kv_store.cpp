@@ -99,6 +99,8 @@ struct OpenResult {
   Opened outcome = Opened::Failed;
   std::string reason;
   bool busy = false;  // another connection held the file at a moment SQLite does not wait for
+  // Keys of rows that did not decode: each is left out alone, so one bad value costs only its own key.
+  std::vector<std::string> leftOut = {};
 };
 
 // Runs a statement that yields one integer.
@@ -141,21 +143,24 @@ OpenResult readRecord(sqlite3* conn, std::map<std::string, StoreValue>& values) 
   }
   OpenResult result{Opened::Ready, {}};
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT || sqlite3_column_type(stmt, 1) != SQLITE_INTEGER ||
-        sqlite3_column_type(stmt, 2) != SQLITE_BLOB) {
-      result = {Opened::Damaged, "a row of the wrong column types"};
-      break;
-    }
-    std::string key(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), sqlite3_column_bytes(stmt, 0));
-    const auto* blob = static_cast<const char*>(sqlite3_column_blob(stmt, 2));
-    const int64_t kind = sqlite3_column_int64(stmt, 1);
+    const bool keyIsText = sqlite3_column_type(stmt, 0) == SQLITE_TEXT;
+    std::string key = keyIsText ? std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+                                              sqlite3_column_bytes(stmt, 0))
+                                : std::string();
     std::optional<StoreValue> v;
-    if (kind == static_cast<int>(kind)) {
-      v = decodeStoreValue(static_cast<int>(kind), std::string_view(blob ? blob : "", sqlite3_column_bytes(stmt, 2)));
+    if (keyIsText && sqlite3_column_type(stmt, 1) == SQLITE_INTEGER && sqlite3_column_type(stmt, 2) == SQLITE_BLOB) {
+      const auto* blob = static_cast<const char*>(sqlite3_column_blob(stmt, 2));
+      const int64_t kind = sqlite3_column_int64(stmt, 1);
+      if (kind == static_cast<int>(kind)) {
+        v = decodeStoreValue(static_cast<int>(kind), std::string_view(blob ? blob : "", sqlite3_column_bytes(stmt, 2)));
+      }
     }
+    // A row that does not decode (an unknown kind, bytes that do not fit it, columns of the wrong types) is
+    // left out on its own: its key reads as absent and the rest of the record stands. The next flush writes
+    // the record without it.
     if (!v) {
-      result = {Opened::Damaged, "a value that does not decode, under key '" + printable(key) + "'"};
-      break;
+      result.leftOut.push_back(std::move(key));
+      continue;
     }
     values.emplace(std::move(key), std::move(*v));
   }
@@ -203,6 +208,7 @@ int createIfEmpty(sqlite3* conn) {
 OpenResult openFile(const std::string& path, Connection& db, std::map<std::string, StoreValue>& values) {
   if (!regularOrAbsent(path)) return {Opened::NotAFile, "not a regular file"};
   if (!emptyOrSqlite(path)) return {Opened::Damaged, "not a SQLite file"};
+  std::vector<std::string> leftOut;
   // No-follow: a link planted at the path between the check above and here is refused, not followed.
   int rc = sqlite3_open_v2(path.c_str(), &db.conn, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
                            nullptr);
@@ -222,6 +228,7 @@ OpenResult openFile(const std::string& path, Connection& db, std::map<std::strin
   if (version != kStoreSchemaVersion) return {Opened::NotOurs, "schema version " + std::to_string(version)};
   OpenResult r = readRecord(db.conn, values);
   if (r.outcome != Opened::Ready) return r;
+  leftOut = std::move(r.leftOut);
   rc = sqlite3_exec(db.conn, kSetupSql, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return failure(rc, db.conn);
   // A quiet moment: what earlier runs left in the log goes into the file. Another process reading the file
@@ -235,7 +242,7 @@ OpenResult openFile(const std::string& path, Connection& db, std::map<std::strin
   rc = sqlite3_prepare_v2(db.conn, "INSERT INTO kv(key, kind, value) VALUES(?, ?, ?)", -1, &db.insert, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db.conn, "DELETE FROM kv", -1, &db.deleteAll, nullptr);
   if (rc != SQLITE_OK) return failure(rc, db.conn);
-  return {Opened::Ready, {}};
+  return {Opened::Ready, {}, false, std::move(leftOut)};
 }
 
 }  // namespace
@@ -286,7 +293,11 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& dataDir, c
     std::this_thread::sleep_for(std::chrono::milliseconds(kOpenRetryMs));
     first = openFile(path, db, store->values_);
   }
-  if (first.outcome == Opened::Ready) return store;
+  if (first.outcome == Opened::Ready) {
+    for (const std::string& key : first.leftOut)
+      if (store->log_) store->log_(who + "the value under key '" + printable(key) + "' does not decode; left out");
+    return store;
+  }
   if (first.outcome == Opened::Failed) {
     memoryOnly("cannot open " + path + " (" + first.reason + ")");
     return store;
@@ -304,6 +315,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& dataDir, c
     return store;
   }
   const std::string moved = what + "; moved it to " + aside.path;
+  pruneSetAside(path);
   const OpenResult fresh = openFile(path, db, store->values_);
   if (fresh.outcome != Opened::Ready) {
     memoryOnly(moved + ", but cannot open a new " + path + " (" + fresh.reason + ")");

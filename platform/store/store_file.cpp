@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <vector>
 
 namespace bg {
 namespace {
@@ -40,6 +42,26 @@ int moveNoReplace(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+// 1 when no file is named `base` or `base-<n>`, else one past the highest such n (`base` itself counts 1).
+int firstFreeNumber(const std::string& base) {
+  namespace fs = std::filesystem;
+  const fs::path b(base);
+  const std::string stem = b.filename().string();
+  int highest = 0;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(b.parent_path(), ec)) {
+    const std::string name = e.path().filename().string();
+    if (name == stem) highest = std::max(highest, 1);
+    if (!name.starts_with(stem + "-")) continue;
+    const std::string rest = name.substr(stem.size() + 1);
+    if (rest.empty() || rest.size() > 4 ||
+        !std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    highest = std::max(highest, std::stoi(rest));
+  }
+  return highest + 1;
+}
+
 }  // namespace
 
 std::optional<std::string> storeFileName(std::string_view name) {
@@ -64,7 +86,9 @@ std::optional<std::string> storeFileName(std::string_view name) {
 SetAside setFileAside(const std::string& path) {
   SetAside result;
   const std::string base = path + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-  for (int n = 1; n <= kMaxAsideTries && !result.moved; ++n) {
+  // Past the highest `-n` in use this second, so a name freed by pruneSetAside is not taken again and a later
+  // file always has the greater stamp.
+  for (int n = firstFreeNumber(base); n <= kMaxAsideTries && !result.moved; ++n) {
     const std::string target = n == 1 ? base : base + "-" + std::to_string(n);
     const int err = moveNoReplace(path, target);
     if (err == EEXIST) continue;
@@ -91,6 +115,42 @@ SetAside setFileAside(const std::string& path) {
     }
   }
   return result;
+}
+
+size_t pruneSetAside(const std::string& path, size_t keep) {
+  namespace fs = std::filesystem;
+  const fs::path file(path);
+  const std::string prefix = file.filename().string() + ".damaged-";
+  // Each set-aside file by its stamp (unix time, then the -n of a taken name), side files left to follow it.
+  // Stamps only grow (setFileAside never takes a lower -n than one in use), so the greatest is the newest.
+  struct Aside {
+    long long time;
+    long long n;
+    std::string name;
+  };
+  std::vector<Aside> found;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(file.parent_path(), ec)) {
+    const std::string name = e.path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    const std::string stamp = name.substr(prefix.size());
+    long long time = 0, n = 1;
+    char extra = '\0';
+    const int got = std::sscanf(stamp.c_str(), "%lld-%lld%c", &time, &n, &extra);
+    const bool plain = got == 1 && stamp == std::to_string(time);
+    const bool numbered = got == 2 && stamp == std::to_string(time) + "-" + std::to_string(n);
+    if (plain || numbered) found.push_back({time, n, name});
+  }
+  if (found.size() <= keep) return 0;
+  std::sort(found.begin(), found.end(),
+            [](const Aside& a, const Aside& b) { return a.time != b.time ? a.time > b.time : a.n > b.n; });
+  size_t removed = 0;
+  for (size_t i = keep; i < found.size(); ++i) {
+    const fs::path old = file.parent_path() / found[i].name;
+    if (fs::remove(old, ec)) ++removed;
+    for (const char* suffix : kSideFileSuffixes) fs::remove(old.string() + suffix, ec);
+  }
+  return removed;
 }
 
 }  // namespace bg

@@ -1,6 +1,7 @@
 #pragma once
 // Where a store lives on disk: the marks of a store file, the file name a store name maps to, and moving a
 // bad file aside.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,5 +32,13 @@ struct SetAside {
 /// Moves `path` to `path.damaged-<unix time>` (with `-2`, `-3`... when that name is taken), never replacing
 /// an existing file, and moves its SQLite side files (journal, WAL) along with it.
 SetAside setFileAside(const std::string& path);
+
+/// How many files set aside beside one store are kept; older ones are removed, so that a store damaged again
+/// and again does not fill the data folder.
+inline constexpr size_t kKeptSetAsideFiles = 3;
+
+/// Removes the files set aside beside `path` (and their side files) but the `keep` newest, newest by the
+/// moment they were moved aside. Returns how many were removed.
+size_t pruneSetAside(const std::string& path, size_t keep = kKeptSetAsideFiles);
 
 }  // namespace bg

@@ -3,8 +3,7 @@
 namespace bg {
 
 std::vector<NetworkInterface> SimulatedNetworkInfo::interfaces() const {
-  if (!up_) return {};
-  return {NetworkInterface{kInterfaceName, true}};
+  return {NetworkInterface{kInterfaceName, up_}};
 }
 
 void SimulatedNetworkInfo::setUp(bool up) {

@@ -25,6 +25,8 @@ class NetworkInfo {
   virtual ~NetworkInfo() = default;
   /// The interfaces now, in the system's order, loopback left out.
   virtual std::vector<NetworkInterface> interfaces() const = 0;
+  /// Whether the platform offers network information at all; a game without it counts as online.
+  virtual bool hasInformation() const { return true; }
   /// Delivers pending change notices; the main loop calls it every turn.
   virtual void poll() {}
   /// Sets the one change handler (an empty function removes it); the handler may replace itself.
@@ -41,7 +43,8 @@ class NetworkInfo {
   NetworkChangeFn handler_;
 };
 
-/// Headless network: up is one active interface named "sim0", down is no interface at all.
+/// Headless network: one interface named "sim0", active while up and inactive while down, as a device's
+/// radio stays listed when it loses its network.
 class SimulatedNetworkInfo final : public NetworkInfo {
  public:
   /// Name of the one interface the simulated network has while up.

@@ -13,8 +13,8 @@ TEST(HandCursor, ShowsOverWhatReactsAndNowhereElse) {
   GameHarness g;
   ASSERT_EQ(g.run(GameHarness::newGame()), 0) << g.output();
   Ads& a = g.ads();
-  a.array = {item::kTrowel1, item::kHammer};
-  a.layOutStrip();
+  a.inventory().array = {item::kTrowel1, item::kHammer};
+  a.inventory().layOutStrip();
   Stage& st = g.host().stage();
   Clip* content = st.find("pannals.content");
   ASSERT_TRUE(content);

@@ -38,7 +38,7 @@ TEST(Shell, LeavingFromTheMenuKeepsThePreviousSave) {
 TEST(Shell, ContinueRestoresTheSceneTheOpenCloseUpTheClockAndTheScore) {
   GameHarness g;
   ASSERT_EQ(g.run(GameHarness::newGame() + "tap Right_btn\ntap Clip2.mv9\nwait 5000\ndeactivate\n"), 0);
-  EXPECT_EQ(g.ads().timerunss, 5);
+  EXPECT_EQ(g.ads().clock().timerunss(), 5);
   // The end of a script ends the run as the process would (a deactivation), so what must be seen while
   // the game is in front is asked inside the script.
   ASSERT_EQ(g.run(kSplash + "tap loadbtn\nwait 500\nget Ads.score\nwait 1000\nget Ads.score\n"), 0) << g.output();
@@ -48,9 +48,9 @@ TEST(Shell, ContinueRestoresTheSceneTheOpenCloseUpTheClockAndTheScore) {
   EXPECT_EQ(r[1]["value"], 42);  // counts on from the saved seconds
   Ads& a = g.ads();
   EXPECT_EQ(a.currentLabel(), "f1");
-  EXPECT_EQ(a.timerunss, 6);
+  EXPECT_EQ(a.clock().timerunss(), 6);
   EXPECT_TRUE(a.once);  // the once-only set-up ran again
-  EXPECT_TRUE(g.host().scheduler().active(a.gid));
+  EXPECT_TRUE(g.host().scheduler().active(a.clock().gid()));
   Clip* mv9 = a.find("Clip2.mv9");
   ASSERT_TRUE(mv9);
   EXPECT_EQ(mv9->currentFrame(), 2);
@@ -69,7 +69,7 @@ TEST(Shell, AWonGameContinuesToTheFinalPageAndPlayAgainStartsAfresh) {
   ASSERT_EQ(g.run(kSplash + "tap loadbtn\n"), 0) << g.output();
   EXPECT_EQ(g.ads().currentLabel(), "finalpages");
   EXPECT_EQ(g.ads().child("total_txt")->text(), "21");
-  EXPECT_FALSE(g.host().scheduler().active(g.ads().gid));
+  EXPECT_FALSE(g.host().scheduler().active(g.ads().clock().gid()));
   // Saved there, it continues there with its score.
   ASSERT_EQ(g.run(kSplash + "tap loadbtn\nwait 2000\ndeactivate\n"), 0);
   ASSERT_EQ(g.run(kSplash + "tap loadbtn\n"), 0);
@@ -79,8 +79,8 @@ TEST(Shell, AWonGameContinuesToTheFinalPageAndPlayAgainStartsAfresh) {
   ASSERT_TRUE(g.tap("again_btn"));
   Ads& a = g.ads();
   EXPECT_EQ(a.currentLabel(), "playpage");
-  EXPECT_EQ(a.score, 0);
-  EXPECT_EQ(a.timerunss, 0);
+  EXPECT_EQ(a.clock().score(), 0);
+  EXPECT_EQ(a.clock().timerunss(), 0);
   EXPECT_FALSE(a.once);
   EXPECT_FALSE(isFlagSet(MyVar::KeyHitArr, 2));
   EXPECT_EQ(MyVar::lastFrame, 0);
@@ -88,9 +88,9 @@ TEST(Shell, AWonGameContinuesToTheFinalPageAndPlayAgainStartsAfresh) {
   ASSERT_TRUE(g.tap("play_btn"));
   ASSERT_TRUE(g.tap("next_btns"));
   EXPECT_TRUE(a.once);
-  EXPECT_TRUE(g.host().scheduler().active(a.gid));
+  EXPECT_TRUE(g.host().scheduler().active(a.clock().gid()));
   g.wait(2000);
-  EXPECT_EQ(a.score, 14);
+  EXPECT_EQ(a.clock().score(), 14);
 }
 
 TEST(Shell, TheClockWaitsWhileTheAppIsInTheBackground) {

@@ -38,7 +38,7 @@ TEST(PauseOverlay, EffectsOffStopsSoundsAndSilencesButtonsUntilSwitchedOn) {
   ASSERT_TRUE(h.tap("mute_bg.bg_snd"));  // off: it still clicks, as effects were on
   EXPECT_EQ(clicks(h), ++heard);
   EXPECT_EQ(sound->stopCount(), stops + 1);
-  EXPECT_TRUE(h.ads().ef_mut);
+  EXPECT_TRUE(h.ads().clock().ef_mut());
   EXPECT_EQ(at(h, "mute_bg.bg_snd").currentFrame(), PlayClock::kEffectsOffState);
 
   ASSERT_TRUE(h.tap("mute_bg.instBtn"));
@@ -49,7 +49,7 @@ TEST(PauseOverlay, EffectsOffStopsSoundsAndSilencesButtonsUntilSwitchedOn) {
   ASSERT_TRUE(h.tap("mute_bg.bg_snd"));  // on: silent, as effects were off
   EXPECT_EQ(clicks(h), heard);
   EXPECT_EQ(sound->stopCount(), stops + 1);
-  EXPECT_FALSE(h.ads().ef_mut);
+  EXPECT_FALSE(h.ads().clock().ef_mut());
   EXPECT_EQ(at(h, "mute_bg.bg_snd").currentFrame(), PlayClock::kEffectsOnState);
 
   ASSERT_TRUE(h.tap("mute_bg.instBtn"));
@@ -79,10 +79,10 @@ TEST(PauseOverlay, ClosingWithThePanelOpenHidesBothAndTheNextPauseShowsNoPanel) 
 
   EXPECT_FALSE(at(h, "mute_bg").visible());
   EXPECT_FALSE(at(h, "mute_bg.InstPanel").visible());
-  EXPECT_FALSE(h.ads().gametimePause);
+  EXPECT_FALSE(h.ads().clock().gametimePause());
   EXPECT_EQ(clicks(h), heard + 1) << "closing clicks once, through the end of the pause";
   h.wait(2000);
-  EXPECT_EQ(h.ads().timerunss, 2);
+  EXPECT_EQ(h.ads().clock().timerunss(), 2);
 
   ASSERT_TRUE(h.tap("mute_btn"));
   EXPECT_TRUE(h.shown("mute_bg"));

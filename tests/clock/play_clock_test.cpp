@@ -32,9 +32,9 @@ TEST(PlayClock, CountedTickWritesMinutesAndSecondsWithLeadingZeros) {
     SCOPED_TRACE(c.text);
     ASSERT_EQ(h.run(GameHarness::newGame() + "set Ads.timerunss " + std::to_string(c.before) + "\nwait 1000\n"), 0)
         << h.output();
-    EXPECT_EQ(h.ads().timerunss, c.before + 1);
-    EXPECT_EQ(h.ads().min, c.min);
-    EXPECT_EQ(h.ads().sec, c.sec);
+    EXPECT_EQ(h.ads().clock().timerunss(), c.before + 1);
+    EXPECT_EQ(h.ads().clock().min(), c.min);
+    EXPECT_EQ(h.ads().clock().sec(), c.sec);
     EXPECT_EQ(clockText(h), c.text);
   }
 }
@@ -42,8 +42,8 @@ TEST(PlayClock, CountedTickWritesMinutesAndSecondsWithLeadingZeros) {
 TEST(PlayClock, SixtySecondsOfPlayScore420) {
   GameHarness h;
   ASSERT_EQ(h.run(GameHarness::newGame() + "wait 60000\n"), 0) << h.output();
-  EXPECT_EQ(h.ads().timerunss, 60);
-  EXPECT_EQ(h.ads().score, 420);
+  EXPECT_EQ(h.ads().clock().timerunss(), 60);
+  EXPECT_EQ(h.ads().clock().score(), 420);
   EXPECT_EQ(clockText(h), "01:00");
 }
 
@@ -64,8 +64,8 @@ TEST(PlayClock, TicksDoNotCountWhileAnyConditionFails) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     ASSERT_EQ(h.run(GameHarness::newGame() + "wait 2000\n" + c.set + "\nwait 5000\n"), 0) << h.output();
-    EXPECT_EQ(h.ads().timerunss, 2);
-    EXPECT_EQ(h.ads().score, 2 * PlayClock::kScorePerSecond);
+    EXPECT_EQ(h.ads().clock().timerunss(), 2);
+    EXPECT_EQ(h.ads().clock().score(), 2 * PlayClock::kScorePerSecond);
     EXPECT_EQ(clockText(h), "00:02");
   }
 }
@@ -84,11 +84,11 @@ TEST(PlayClock, PauseStopsBothTimersAndClosingTheOverlayRestartsTheClock) {
 
   // Paused again at the end: 2 seconds before the first pause and 3 between the two.
   Ads& ads = h.ads();
-  EXPECT_EQ(ads.timerunss, 5);
-  EXPECT_TRUE(ads.gametimePause);
-  EXPECT_TRUE(ads.timerbool);
+  EXPECT_EQ(ads.clock().timerunss(), 5);
+  EXPECT_TRUE(ads.clock().gametimePause());
+  EXPECT_TRUE(ads.clock().timerbool());
   EXPECT_TRUE(ads.child("mute_bg")->visible());
-  EXPECT_FALSE(h.host().scheduler().active(ads.gid));
+  EXPECT_FALSE(h.host().scheduler().active(ads.clock().gid()));
 }
 
 TEST(PlayClock, PressingPauseWhilePausedOnlyClicks) {
@@ -97,17 +97,17 @@ TEST(PlayClock, PressingPauseWhilePausedOnlyClicks) {
   Ads& ads = h.ads();
   Scheduler& clock = h.host().scheduler();
   // A pacing timer started while paused must survive a second press: only a first press stops it.
-  ads.tInt = clock.every(PlayClock::kTickMs, [] {});
+  ads.pacing().tInt = clock.every(PlayClock::kTickMs, [] {});
   const int clicksBefore = clicks(h);
 
-  ads.mutefun(PointerEvent{});
+  ads.clock().mutefun(PointerEvent{});
 
   EXPECT_EQ(clicks(h), clicksBefore + 1);
-  EXPECT_TRUE(clock.active(ads.tInt));
-  EXPECT_FALSE(clock.active(ads.gid));
-  EXPECT_TRUE(ads.gametimePause);
+  EXPECT_TRUE(clock.active(ads.pacing().tInt));
+  EXPECT_FALSE(clock.active(ads.clock().gid()));
+  EXPECT_TRUE(ads.clock().gametimePause());
   clock.advanceBy(5000 * kMicrosPerMs);
-  EXPECT_EQ(ads.timerunss, 2);
+  EXPECT_EQ(ads.clock().timerunss(), 2);
 }
 
 TEST(PlayClock, PauseStopsThePacingTimer) {
@@ -116,12 +116,12 @@ TEST(PlayClock, PauseStopsThePacingTimer) {
   Ads& ads = h.ads();
   Scheduler& clock = h.host().scheduler();
   int pacingTicks = 0;
-  ads.tInt = clock.every(PlayClock::kTickMs, [&pacingTicks] { ++pacingTicks; });
+  ads.pacing().tInt = clock.every(PlayClock::kTickMs, [&pacingTicks] { ++pacingTicks; });
 
-  ads.mutefun(PointerEvent{});
+  ads.clock().mutefun(PointerEvent{});
   clock.advanceBy(3000 * kMicrosPerMs);
 
-  EXPECT_FALSE(clock.active(ads.tInt));
+  EXPECT_FALSE(clock.active(ads.pacing().tInt));
   EXPECT_EQ(pacingTicks, 0);
 }
 
@@ -130,10 +130,10 @@ TEST(PlayClock, EndingThePauseTwiceKeepsOneClockTimer) {
   ASSERT_EQ(h.run(GameHarness::newGame() + "tap mute_btn\n"), 0) << h.output();
   Ads& ads = h.ads();
   ads.onResume();  // the end of the script sent the app to the background
-  ads.MutePauseFun();
-  ads.MutePauseFun();
+  ads.clock().MutePauseFun();
+  ads.clock().MutePauseFun();
   h.host().scheduler().advanceBy(3000 * kMicrosPerMs);
-  EXPECT_EQ(ads.timerunss, 3);
+  EXPECT_EQ(ads.clock().timerunss(), 3);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ constexpr Point kNowhere{650, 450};
 Clip& badge(InventoryWorld& w, int id) { return *w.icon(id).child("bb"); }
 std::string countText(InventoryWorld& w, int id) { return badge(w, id).find("txt.stext")->text(); }
 Point targetOf(InventoryWorld& w, const std::string& path) {
-  return InventoryWorld::centre(*w.ads().MClip.get()->find(path));
+  return InventoryWorld::centre(*w.ads().scenes().MClip()->find(path));
 }
 
 TEST(CountedItems, CarryingTheLastUnitShowsZeroAndAMissGivesItBack) {
@@ -32,7 +32,7 @@ TEST(CountedItems, CarryingTheLastUnitShowsZeroAndAMissGivesItBack) {
   EXPECT_EQ(badge(w, 15).currentFrame(), 1);
   w.settle();
   EXPECT_EQ(w.icon(15).currentFrame(), 1);
-  EXPECT_EQ(w.ads().array, (std::vector<int>{15}));
+  EXPECT_EQ(w.ads().inventory().array, (std::vector<int>{15}));
 }
 
 TEST(CountedItems, APressWithNoUnitLeftTakesNoneAndItsMissGivesNoneBack) {
@@ -66,9 +66,9 @@ TEST(CountedItems, AUnitFillsTheNextPlaceSilentlyAndTheIconStaysWhileUnitsAreLef
   EXPECT_TRUE(isFlagSet(MyVar::EggHitArr, 2));
   EXPECT_EQ(MyVar::EggHitCount, 2);
   EXPECT_EQ(MyVar::EggCount, 1);
-  EXPECT_EQ(w.ads().array, (std::vector<int>{15}));
+  EXPECT_EQ(w.ads().inventory().array, (std::vector<int>{15}));
   EXPECT_EQ(badge(w, 15).currentFrame(), 1);
-  EXPECT_FALSE(w.ads().coomonboo);
+  EXPECT_FALSE(w.ads().inventory().coomonboo);
   EXPECT_EQ(w.stage().dragging(), nullptr);
   EXPECT_EQ(w.called().x(), InventoryStrip::kParkAfterDropX);
   EXPECT_FALSE(MyVar::Eggs_hitted);
@@ -122,7 +122,7 @@ TEST(CountedItems, TheLastUnitLeavesTheStripAndTheFullTargetReacts) {
     EXPECT_TRUE(mv.find(std::string(c.box) + "." + c.unit + std::to_string(c.slots))->visible());
     EXPECT_TRUE(*c.allPlaced);
     EXPECT_EQ(*c.placedCount, c.slots);
-    EXPECT_EQ(w.ads().array, (std::vector<int>{3}));
+    EXPECT_EQ(w.ads().inventory().array, (std::vector<int>{3}));
     EXPECT_EQ(w.icon(c.item).x(), InventoryStrip::kRemovedIconX);
     EXPECT_EQ(w.icon(3).x(), w.find("pannals.content.nn0")->x());
     EXPECT_FALSE(w.ads().mouseChildren());
@@ -161,7 +161,7 @@ TEST(CountedItems, WithNoFreePlaceTheReleaseDoesNothingAndTheDragGoesOn) {
   w.hold({28});
   ASSERT_TRUE(w.drop(28, targetOf(w, "box1.mchit1")));
   EXPECT_EQ(w.stage().dragging(), &w.called());
-  EXPECT_TRUE(w.ads().coomonboo);
+  EXPECT_TRUE(w.ads().inventory().coomonboo);
   EXPECT_EQ(MyVar::FlowerHitCount, 0);
   EXPECT_EQ(MyVar::FlowerCount, 1);  // the carried unit is still in the hand
 }

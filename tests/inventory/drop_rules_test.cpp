@@ -230,9 +230,9 @@ class RowDrop {
       Clip* slot = base->find(re.substr(0, re.size() - 1));
       ASSERT_TRUE(slot) << re;
       EXPECT_TRUE(slot->visible());
-      EXPECT_EQ(w_.ads().array, (std::vector<int>{r_.item, kNeighbour}));  // a unit is left
+      EXPECT_EQ(w_.ads().inventory().array, (std::vector<int>{r_.item, kNeighbour}));  // a unit is left
     } else {
-      EXPECT_EQ(w_.ads().array, (std::vector<int>{kNeighbour}));
+      EXPECT_EQ(w_.ads().inventory().array, (std::vector<int>{kNeighbour}));
       EXPECT_EQ(w_.icon(r_.item).x(), InventoryStrip::kUsedIconX);
       size_t op = re.find_first_of(">=+");
       std::string path = re.substr(0, op);
@@ -245,23 +245,25 @@ class RowDrop {
         EXPECT_EQ(c->isPlaying(), re[op] == '>');
       }
     }
-    EXPECT_FALSE(w_.ads().coomonboo);
+    EXPECT_FALSE(w_.ads().inventory().coomonboo);
     EXPECT_EQ(w_.stage().dragging(), nullptr);
     EXPECT_TRUE(w_.stage().pointerVisible());
-    EXPECT_TRUE(w_.ads().abcdefgh);
+    EXPECT_TRUE(w_.ads().inventory().abcdefgh);
     w_.wait(InventoryStrip::kGuardMs);
-    EXPECT_FALSE(w_.ads().abcdefgh);
+    EXPECT_FALSE(w_.ads().inventory().abcdefgh);
   }
 
   // What a missing drop leaves: nothing written, the item flying back into its place.
   void expectMissed() {
-    if (!sets_.empty()) EXPECT_EQ(sets_[0].get(store_), before_) << sets_[0].name;
-    EXPECT_FALSE(w_.ads().coomonboo);
+    if (!sets_.empty()) {
+      EXPECT_EQ(sets_[0].get(store_), before_) << sets_[0].name;
+    }
+    EXPECT_FALSE(w_.ads().inventory().coomonboo);
     EXPECT_EQ(w_.stage().dragging(), nullptr);
     EXPECT_FALSE(w_.ads().mouseChildren());  // the fly-back blocks input
     w_.settle();
     EXPECT_TRUE(w_.ads().mouseChildren());
-    EXPECT_EQ(w_.ads().array.size(), 2u);
+    EXPECT_EQ(w_.ads().inventory().array.size(), 2u);
     EXPECT_EQ(w_.called().x(), InventoryStrip::kParkAfterDropX);
   }
 
@@ -272,7 +274,7 @@ class RowDrop {
     w_.settle();
     MyVar::reset_fun();
     Ads& a = w_.ads();
-    a.array.clear();
+    a.inventory().array.clear();
     a.EnabledFunc();
     w_.panel().setPos(InventoryStrip::kPanelClosedX, 0);
     w_.panel().gotoAndStop(1);

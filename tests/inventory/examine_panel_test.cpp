@@ -30,16 +30,16 @@ TEST(ExaminePanel, AnExaminedItemOpensThePanelUnlessItShowsAnotherExaminedItem) 
       if (refused) {
         EXPECT_EQ(w.panel().currentFrame(), before);
         EXPECT_EQ(w.stage().dragging(), &w.called());
-        EXPECT_TRUE(a.coomonboo);
+        EXPECT_TRUE(a.inventory().coomonboo);
         w.release(kNowhere);  // no rule takes it: it flies back
         w.settle();
-        EXPECT_EQ(a.array, (std::vector<int>{c.id}));
+        EXPECT_EQ(a.inventory().array, (std::vector<int>{c.id}));
       } else {
         EXPECT_EQ(w.panel().currentFrame(), c.state);
         EXPECT_EQ(w.panel().x(), 0);
         EXPECT_EQ(w.panel().y(), 0);
         EXPECT_TRUE(MyVar::DragClip);
-        EXPECT_FALSE(a.coomonboo);
+        EXPECT_FALSE(a.inventory().coomonboo);
         EXPECT_EQ(w.stage().dragging(), nullptr);
         EXPECT_TRUE(w.stage().pointerVisible());
         EXPECT_EQ(w.icon(c.id).currentFrame(), 1);
@@ -71,7 +71,7 @@ TEST(ExaminePanel, CloseResetsTheIconsAndLetsSceneRulesFireAgain) {
   EXPECT_FALSE(MyVar::DragClip);
   EXPECT_EQ(w.panel().currentFrame(), 1);
   EXPECT_EQ(w.panel().x(), InventoryStrip::kPanelClosedX);
-  for (int k = 1; k <= InventoryStrip::kItemCount; ++k) EXPECT_EQ(w.icon(k).currentFrame(), 1) << k;
+  for (int k = 1; k <= item::kCount; ++k) EXPECT_EQ(w.icon(k).currentFrame(), 1) << k;
 
   ASSERT_TRUE(w.drop(1, target));
   EXPECT_TRUE(isFlagSet(MyVar::TrowelHitArr, 1));
@@ -92,11 +92,13 @@ TEST(ExaminePanel, TheShippedStripAndPanelHaveTheirPartsWhereTheGameNeedsThem) {
     Rect r = content.worldTransform().mapRect({nn->x(), nn->y(), 44, 44});
     EXPECT_TRUE(strip.intersection(r).w == r.w && strip.intersection(r).h == r.h) << i;
     for (const Rect& o : slots) EXPECT_FALSE(o.intersects(r)) << i;
-    if (i % 2) EXPECT_EQ(nn->y(), content.child("nn" + std::to_string(i - 1))->y()) << i;
+    if (i % 2) {
+      EXPECT_EQ(nn->y(), content.child("nn" + std::to_string(i - 1))->y()) << i;
+    }
     slots.push_back(r);
   }
   // No icon is in sight before its item is taken.
-  for (int k = 1; k <= InventoryStrip::kItemCount; ++k) {
+  for (int k = 1; k <= item::kCount; ++k) {
     Clip* ic = a.icon(k);
     ASSERT_TRUE(ic) << k;
     EXPECT_EQ(ic->totalFrames(), 2) << k;
@@ -113,7 +115,7 @@ TEST(ExaminePanel, TheShippedStripAndPanelHaveTheirPartsWhereTheGameNeedsThem) {
     EXPECT_EQ(panel.child("box1")->className(), views[s - 2]);
     EXPECT_TRUE(panel.child("btn")) << s;
   }
-  EXPECT_EQ(a.child("called")->totalFrames(), InventoryStrip::kItemCount);
+  EXPECT_EQ(a.child("called")->totalFrames(), item::kCount);
   EXPECT_FALSE(a.child("called")->bounds().intersects(view));
 }
 

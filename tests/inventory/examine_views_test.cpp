@@ -17,7 +17,7 @@ constexpr double kStateMs = 1000.0 / 30;
 constexpr double kReturnMs = 300;   // a returning tool's flight into slot 0
 constexpr double kFingerPx = 48;    // the smallest drop target a fingertip hits
 
-bool held(const Ads& a, int item) { return std::ranges::count(a.array, item) == 1; }
+bool held(Ads& a, int item) { return std::ranges::count(a.inventory().array, item) == 1; }
 
 // Presses the icon of `item`, carries it in steps to the centre of the clip at `target` and lets go.
 void drop(GameHarness& g, int item, const std::string& target) {
@@ -39,8 +39,8 @@ void drop(GameHarness& g, int item, const std::string& target) {
 Clip& openPanel(GameHarness& g, std::vector<int> items, int examined) {
   EXPECT_EQ(g.run(GameHarness::newGame()), 0) << g.output();
   Ads& a = g.ads();
-  a.array = std::move(items);
-  a.layOutStrip();
+  a.inventory().array = std::move(items);
+  a.inventory().layOutStrip();
   EXPECT_TRUE(g.tap("pannals.content.md" + std::to_string(examined)));
   return *a.child("panel");
 }
@@ -95,7 +95,7 @@ TEST(ExamineViews, KnifeCutsTheAppleAndTheLensReadsItsCodeEachTime) {
     EXPECT_FALSE(view->isPlaying());
     EXPECT_FALSE(view->child("lens") || view->child("zoom"));
     EXPECT_TRUE(held(a, kLens));
-    EXPECT_EQ(a.array.front(), kLens);
+    EXPECT_EQ(a.inventory().array.front(), kLens);
     EXPECT_TRUE(a.mouseChildren());
   }
 

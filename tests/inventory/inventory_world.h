@@ -90,7 +90,7 @@ class InventoryWorld {
     status_ = host_->runScript(game_, none, out_);
     if (status_ == 0) {
       ads().gotoScreen("main");
-      ads().inventrys();
+      ads().inventory().inventrys();
     }
   }
   ~InventoryWorld() {
@@ -143,17 +143,16 @@ class InventoryWorld {
       if (c->name().rfind("Clip", 0) == 0) container = c;
     }
     Clip& mv = *container->child("mv" + std::to_string(k));
-    mv.gotoAndStop(2);
-    ads().MClip = mv.ref();
+    ads().scenes().showZoomed(mv, k);
     MyVar::TopCount = k;
     MyVar::downPressed = true;
     return mv;
   }
   /// The strip holds `ids`, in that order, laid out on their slots; every other icon is out of the strip.
   void hold(const std::vector<int>& ids) {
-    for (int k = 1; k <= InventoryStrip::kItemCount; ++k) icon(k).setX(InventoryStrip::kUsedIconX);
-    ads().array = ids;
-    ads().layOutStripFull();
+    for (int k = 1; k <= item::kCount; ++k) icon(k).setX(InventoryStrip::kUsedIconX);
+    ads().inventory().array = ids;
+    ads().inventory().layOutStripFull();
   }
   /// Presses the icon of `id` and moves there (the drag starts); false if the icon is absent.
   bool press(int id) {

@@ -12,7 +12,7 @@ namespace {
 constexpr Point kNowhere{650, 450};
 
 Point targetOf(InventoryWorld& w, const std::string& path) {
-  return InventoryWorld::centre(*w.ads().MClip.get()->find(path));
+  return InventoryWorld::centre(*w.ads().scenes().MClip()->find(path));
 }
 
 bool inputOn(InventoryWorld& w) { return w.ads().mouseChildren(); }
@@ -25,12 +25,12 @@ TEST(ItemDrag, APressPicksTheItemUpAndASecondPressWhileCarryingOnlyClicks) {
   ASSERT_TRUE(w.press(1));
   Ads& a = w.ads();
   Point at = InventoryWorld::centre(w.icon(1));
-  EXPECT_TRUE(a.coomonboo);
-  EXPECT_EQ(a.ans, 1);
-  EXPECT_EQ(a.calledId, 1);
-  EXPECT_EQ(a.anothermov.get(), &w.icon(1));
-  EXPECT_EQ(a.valx, std::lround(at.x));
-  EXPECT_EQ(a.valy, std::lround(at.y));
+  EXPECT_TRUE(a.inventory().coomonboo);
+  EXPECT_EQ(a.inventory().ans, 1);
+  EXPECT_EQ(a.inventory().calledId, 1);
+  EXPECT_EQ(a.inventory().anothermov.get(), &w.icon(1));
+  EXPECT_EQ(a.inventory().valx, std::lround(at.x));
+  EXPECT_EQ(a.inventory().valy, std::lround(at.y));
   EXPECT_EQ(w.icon(1).currentFrame(), 2);
   EXPECT_EQ(w.called().currentFrame(), 1);
   EXPECT_EQ(w.called().alpha(), 1);
@@ -43,10 +43,10 @@ TEST(ItemDrag, APressPicksTheItemUpAndASecondPressWhileCarryingOnlyClicks) {
   EXPECT_EQ(w.called().y(), 200);
 
   // The carried picture covers the pointer, so only a handler call can reach another icon now.
-  a.pannalscontentclicks({PointerKind::Press, InventoryWorld::centre(w.icon(3)), &w.icon(3), &w.icon(3)});
+  a.inventory().pannalscontentclicks({PointerKind::Press, InventoryWorld::centre(w.icon(3)), &w.icon(3), &w.icon(3)});
   EXPECT_EQ(sounds + 2, w.sounds());
-  EXPECT_EQ(a.calledId, 1);
-  EXPECT_EQ(a.anothermov.get(), &w.icon(1));
+  EXPECT_EQ(a.inventory().calledId, 1);
+  EXPECT_EQ(a.inventory().anothermov.get(), &w.icon(1));
   EXPECT_EQ(w.icon(3).currentFrame(), 1);
 }
 
@@ -57,7 +57,7 @@ TEST(ItemDrag, AUsedItemLeavesTheStripAndTheOthersCloseTheGap) {
   w.open(9);
   w.hold({5, 1, 9});
   ASSERT_TRUE(w.drop(1, targetOf(w, "box1.mchit1")));
-  EXPECT_EQ(w.ads().array, (std::vector<int>{5, 9}));
+  EXPECT_EQ(w.ads().inventory().array, (std::vector<int>{5, 9}));
   Clip* nn1 = w.find("pannals.content.nn1");
   EXPECT_EQ(w.icon(9).x(), nn1->x());
   EXPECT_EQ(w.icon(9).y(), nn1->y());
@@ -68,11 +68,11 @@ TEST(ItemDrag, AUsedItemLeavesTheStripAndTheOthersCloseTheGap) {
 
   // The use is recorded once: the same drop again is a miss.
   w.settle();
-  w.ads().MClip.get()->find("box1")->gotoAndStop("a1");
+  w.ads().scenes().MClip()->find("box1")->gotoAndStop("a1");
   w.hold({1});
   ASSERT_TRUE(w.drop(1, targetOf(w, "box1.mchit1")));
   w.settle();
-  EXPECT_EQ(w.ads().array, (std::vector<int>{1}));
+  EXPECT_EQ(w.ads().inventory().array, (std::vector<int>{1}));
 }
 
 TEST(ItemDrag, AMissGlidesBackSpeedingUpWithInputBlockedThenRestoresTheStrip) {
@@ -88,8 +88,8 @@ TEST(ItemDrag, AMissGlidesBackSpeedingUpWithInputBlockedThenRestoresTheStrip) {
   EXPECT_TRUE(w.stage().pointerVisible());
   EXPECT_EQ(w.stage().dragging(), nullptr);
   EXPECT_FALSE(w.stage().hasListener(PointerKind::Release, InventoryStrip::kDropRelease));
-  EXPECT_FALSE(a.coomonboo);
-  EXPECT_TRUE(a.abcdefgh);
+  EXPECT_FALSE(a.inventory().coomonboo);
+  EXPECT_TRUE(a.inventory().abcdefgh);
 
   w.wait(InventoryStrip::kFlyBackMs / 2);  // sine in: less than half the way at half the time
   double covered = (kNowhere.x - w.called().x()) / (kNowhere.x - std::lround(from.x));
@@ -101,7 +101,7 @@ TEST(ItemDrag, AMissGlidesBackSpeedingUpWithInputBlockedThenRestoresTheStrip) {
   EXPECT_EQ(w.icon(3).currentFrame(), 1);
   EXPECT_TRUE(w.icon(9).visible());
   EXPECT_EQ(w.called().x(), InventoryStrip::kParkAfterDropX);
-  EXPECT_EQ(a.array, (std::vector<int>{3, 9}));
+  EXPECT_EQ(a.inventory().array, (std::vector<int>{3, 9}));
 }
 
 TEST(ItemDrag, AReleaseWithinTheGuardTimeIsIgnoredAndTheDragGoesOn) {
@@ -115,7 +115,7 @@ TEST(ItemDrag, AReleaseWithinTheGuardTimeIsIgnoredAndTheDragGoesOn) {
   ASSERT_TRUE(w.press(3));
   w.release(kNowhere);
   EXPECT_EQ(w.stage().dragging(), &w.called());
-  EXPECT_TRUE(w.ads().coomonboo);
+  EXPECT_TRUE(w.ads().inventory().coomonboo);
   EXPECT_FALSE(w.stage().pointerVisible());
   w.stage().pointerMove({200, 220});
   EXPECT_EQ(w.called().x(), 200);
@@ -123,7 +123,7 @@ TEST(ItemDrag, AReleaseWithinTheGuardTimeIsIgnoredAndTheDragGoesOn) {
   w.wait(1);
   w.release(kNowhere);
   EXPECT_EQ(w.stage().dragging(), nullptr);
-  EXPECT_FALSE(w.ads().coomonboo);
+  EXPECT_FALSE(w.ads().inventory().coomonboo);
 }
 
 TEST(ItemDrag, TheHammerTakesTheLowestFreePegItOverlaps) {
@@ -137,14 +137,14 @@ TEST(ItemDrag, TheHammerTakesTheLowestFreePegItOverlaps) {
     w.open(26);
     if (firstFree == 2) {
       setFlag(MyVar::HammerHitArr, 1);
-      w.ads().MClip.get()->find("hammer1")->gotoAndStop("a3");
+      w.ads().scenes().MClip()->find("hammer1")->gotoAndStop("a3");
     }
     w.hold({2});
     Point p1 = targetOf(w, "hammer1.mchit1"), p2 = targetOf(w, "hammer2.mchit1");
     ASSERT_TRUE(w.drop(2, {(p1.x + p2.x) / 2, p1.y}));
     EXPECT_TRUE(isFlagSet(MyVar::HammerHitArr, firstFree));
     EXPECT_FALSE(isFlagSet(MyVar::HammerHitArr, firstFree + 1));  // the other peg it overlapped stays free
-    EXPECT_EQ(w.ads().MClip.get()->find("hammer" + std::to_string(firstFree))->currentLabel(), "a2");
+    EXPECT_EQ(w.ads().scenes().MClip()->find("hammer" + std::to_string(firstFree))->currentLabel(), "a2");
   }
 }
 
@@ -198,9 +198,9 @@ TEST(ItemDrag, TheEndOfTheGameTakesTheIconsAndTheReleaseHandlerAway) {
   ASSERT_EQ(w.status(), 0) << w.output();
   w.hold({3});
   ASSERT_TRUE(w.press(3));
-  w.ads().allremovedfuns();
+  w.ads().inventory().allremovedfuns();
   EXPECT_FALSE(w.stage().hasListener(PointerKind::Release, InventoryStrip::kDropRelease));
-  for (int k = 1; k <= InventoryStrip::kItemCount; ++k) {
+  for (int k = 1; k <= item::kCount; ++k) {
     EXPECT_FALSE(w.icon(k).buttonMode()) << k;
     EXPECT_FALSE(w.icon(k).listeners().has(PointerKind::Press, InventoryStrip::kIconPress)) << k;
   }

@@ -17,7 +17,7 @@ constexpr double kTakeMs = 1100;   // a plain take's flight into the strip
 constexpr double kReturnMs = 300;  // a returning tool's flight
 constexpr int kNone = -1;          // a property left unchecked
 
-int held(const Ads& a, int item) { return int(std::ranges::count(a.array, item)); }
+int held(Ads& a, int item) { return int(std::ranges::count(a.inventory().array, item)); }
 
 // What one clip below the root shows; kNone leaves a property unchecked.
 struct Expect {
@@ -33,10 +33,18 @@ void check(GameHarness& g, const std::vector<Expect>& expects) {
     SCOPED_TRACE(e.path);
     Clip* c = g.ads().find(e.path);
     ASSERT_TRUE(c);
-    if (e.state != kNone) EXPECT_EQ(c->currentFrame(), e.state);
-    if (e.label) EXPECT_EQ(c->currentLabel(), e.label);
-    if (e.shown != kNone) EXPECT_EQ(c->shown(), bool(e.shown));
-    if (e.clickable != kNone) EXPECT_EQ(c->buttonMode(), bool(e.clickable));
+    if (e.state != kNone) {
+      EXPECT_EQ(c->currentFrame(), e.state);
+    }
+    if (e.label) {
+      EXPECT_EQ(c->currentLabel(), e.label);
+    }
+    if (e.shown != kNone) {
+      EXPECT_EQ(c->shown(), bool(e.shown));
+    }
+    if (e.clickable != kNone) {
+      EXPECT_EQ(c->buttonMode(), bool(e.clickable));
+    }
   }
 }
 
@@ -76,7 +84,7 @@ TEST(Pickups, AScenePickupIsTakenOnceAndStaysGone) {
     check(g, {{.path = c.pickup, .shown = 1, .clickable = 1}});
     ASSERT_TRUE(g.tap(c.pickup));
     EXPECT_TRUE(c.recorded());
-    EXPECT_EQ(a.array.front(), c.item);
+    EXPECT_EQ(a.inventory().array.front(), c.item);
     check(g, {{.path = c.pickup, .shown = 0, .clickable = 0}});
     g.wait(kTakeMs);
     enter(g, c.screen);
@@ -106,7 +114,7 @@ TEST(Pickups, TheStoreShelfRetiresOnlyWithItsLastItemInAnyOrder) {
       g.wait(kTakeMs);
     }
     EXPECT_TRUE(isFlagSet(MyVar::FrmArr, 13));
-    EXPECT_EQ(g.ads().array, newestFirst);
+    EXPECT_EQ(g.ads().inventory().array, newestFirst);
     check(g, {{.path = "Clip3.mv13.box1.ax2", .shown = 0}});  // the axe's shadow went with it
     ASSERT_TRUE(g.tap("Down_btn"));
     check(g, {{.path = "Clip3.mv13.milkcan1", .shown = 0},
@@ -148,11 +156,15 @@ TEST(Pickups, ATakeInAReactionViewMovesItOnAndRetiresItsCloseUp) {
     ASSERT_TRUE(g.tap(c.closeUp));
     std::string view = std::string(c.closeUp) + ".box1";
     ASSERT_TRUE(g.tap(view + "." + c.pickup));
-    EXPECT_EQ(g.ads().array, (std::vector<int>{c.item}));
+    EXPECT_EQ(g.ads().inventory().array, (std::vector<int>{c.item}));
     check(g, {{.path = view, .label = c.labelAfter}});
     EXPECT_TRUE(gone(g, view + "." + c.pickup));
-    if (c.companion) EXPECT_TRUE(gone(g, view + "." + c.companion));
-    if (c.retired) EXPECT_TRUE(isFlagSet(MyVar::FrmArr, c.retired));
+    if (c.companion) {
+      EXPECT_TRUE(gone(g, view + "." + c.companion));
+    }
+    if (c.retired) {
+      EXPECT_TRUE(isFlagSet(MyVar::FrmArr, c.retired));
+    }
     g.wait(kTakeMs);
     ASSERT_TRUE(g.tap("Down_btn"));
     ASSERT_TRUE(g.tap(c.closeUp));
@@ -339,7 +351,7 @@ TEST(Pickups, AnObjectShownAgainShowsItsLatestLookAtOnce) {
       check(g, c.zoomed);
     }
     EXPECT_TRUE(c.also());
-    EXPECT_TRUE(g.ads().array.empty());  // no tool was answered twice, nothing appeared in the strip
+    EXPECT_TRUE(g.ads().inventory().array.empty());  // no tool was answered twice, nothing appeared in the strip
   }
 }
 
@@ -347,7 +359,8 @@ TEST(Pickups, AUseSavedBeforeItsReturnBringsTheToolBackOnceInTheContinuedGame) {
   GameHarness g;
   // The hammer struck the second peg and the game went to the background before the peg came to rest.
   ASSERT_EQ(g.run(GameHarness::newGame() + "set hammerNum 1\nset HammerHitArr [\"\", \"false\", \"true\", \"false\", "
-                                           "\"false\", \"false\"]\nset Ads.array [1]\ndeactivate\n"),
+                                           "\"false\", \"false\"]\nset TrowelTakeArr [\"\", \"true\", \"false\"]\n"
+                                           "set Ads.array [1]\ndeactivate\n"),
             0)
       << g.output();
   ASSERT_EQ(g.run(kSplash + "tap loadbtn\n"), 0) << g.output();
@@ -357,7 +370,7 @@ TEST(Pickups, AUseSavedBeforeItsReturnBringsTheToolBackOnceInTheContinuedGame) {
     SCOPED_TRACE(visit);
     ASSERT_TRUE(g.tap("Clip4.mv26"));
     g.wait(kReturnMs);
-    EXPECT_EQ(a.array, (std::vector<int>{2, 1}));
+    EXPECT_EQ(a.inventory().array, (std::vector<int>{2, 1}));
     ASSERT_TRUE(g.tap("Down_btn"));
   }
   EXPECT_TRUE(MyVar::hammer2_hitted);

@@ -24,7 +24,7 @@ TEST(TakeAnimation, APlainTakeZoomsAndFliesIntoSlotZeroInExactlyOnePointOneSecon
   Micros start = w.now();
   w.ads().subtakeInv(2);
 
-  EXPECT_EQ(w.ads().array, (std::vector<int>{2, 5, 9, 13}));
+  EXPECT_EQ(w.ads().inventory().array, (std::vector<int>{2, 5, 9, 13}));
   EXPECT_FALSE(inputOn(w));
   EXPECT_EQ(w.called().currentFrame(), 2);
   EXPECT_EQ(w.called().alpha(), 1);
@@ -84,7 +84,10 @@ TEST(TakeAnimation, EachFlightStartsWhereItShouldAndTakesItsTime) {
     Point start = c.start.x < 0 ? Point{222, 111} : c.start;
     EXPECT_EQ(w.called().x(), start.x);
     EXPECT_EQ(w.called().y(), start.y);
-    if (c.id == 5) EXPECT_EQ(MyVar::lens_hitted, c.ms == 1100);  // a returning lens is back in the strip
+    // A returning lens is back in the strip.
+    if (c.id == 5) {
+      EXPECT_EQ(MyVar::lens_hitted, c.ms == 1100);
+    }
     w.wait(c.ms - 1);
     EXPECT_FALSE(onSlot(w, c.id, 0));
     EXPECT_FALSE(inputOn(w));
@@ -105,7 +108,7 @@ TEST(TakeAnimation, ATakeDuringAnotherTakesOverAndBothIconsLandInOrder) {
   setFlag(MyVar::ForkHitArr, 2);
   w.ads().subtakeInv(18);  // a returning tool: 0.3 s
   w.wait(300);
-  EXPECT_EQ(w.ads().array, (std::vector<int>{18, 9, 5}));
+  EXPECT_EQ(w.ads().inventory().array, (std::vector<int>{18, 9, 5}));
   EXPECT_TRUE(onSlot(w, 18, 0));
   EXPECT_TRUE(onSlot(w, 9, 1));
   EXPECT_TRUE(inputOn(w));
@@ -115,7 +118,7 @@ TEST(TakeAnimation, ATakeDuringAnotherTakesOverAndBothIconsLandInOrder) {
 
   w.ads().subtakeInv(5);  // an item already held only comes to the front
   w.wait(1100);
-  EXPECT_EQ(w.ads().array, (std::vector<int>{5, 18, 9}));
+  EXPECT_EQ(w.ads().inventory().array, (std::vector<int>{5, 18, 9}));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 
 constexpr double kReturnMs = 300;  // the returning tool's flight into slot 0
 
-int held(const Ads& a, int item) { return int(std::ranges::count(a.array, item)); }
+int held(Ads& a, int item) { return int(std::ranges::count(a.inventory().array, item)); }
 
 bool inputOn(Ads& a) { return a.mouseChildren(); }
 
@@ -35,7 +35,7 @@ struct Use {
 struct ToolCase {
   const char* name;
   int item;
-  void (*back)(Ads&);
+  void (InventoryStrip::*back)();
   std::function<void()> before;  // uses made elsewhere, before these
   std::vector<Use> uses;
 };
@@ -55,7 +55,7 @@ TEST(Tools, EachToolComesBackOncePerUseAndLeavesAfterItsLast) {
   const ToolCase cases[] = {
       {"hammer, pegs first",
        2,
-       HammerFun,
+       &InventoryStrip::HammerFun,
        [] {},
        {{"f3", "Clip4.mv26", hammer(2)},
         {"f3", "Clip4.mv26", hammer(1)},
@@ -64,7 +64,7 @@ TEST(Tools, EachToolComesBackOncePerUseAndLeavesAfterItsLast) {
         {"f3", "Clip4.mv26", hammer(3)}}},
       {"hammer, log last",
        2,
-       HammerFun,
+       &InventoryStrip::HammerFun,
        [] {},
        {{"f3", "Clip4.mv26", hammer(1)},
         {"f3", "Clip4.mv26", hammer(2)},
@@ -73,15 +73,19 @@ TEST(Tools, EachToolComesBackOncePerUseAndLeavesAfterItsLast) {
         {"f2", "Clip3.mv17", hammer(5)}}},
       {"fork",
        18,
-       ForkFun,
+       &InventoryStrip::ForkFun,
        [] {},
        {{"f2", "Clip3.mv22", fork(3)}, {"f2", "Clip3.mv20", fork(1)}, {"f2", "Clip3.mv21", fork(2)}}},
       {"kettle",
        10,
-       KettleFun,
+       &InventoryStrip::KettleFun,
        bedsReady,
        {{"f2", "Clip3.mv21", kettle(3)}, {"f2", "Clip3.mv22", kettle(4)}, {"f2", "Clip3.mv20", kettle(2)}}},
-      {"scissors", 27, ScissorsFun, [] {}, {{"main", nullptr, scissors(1)}, {"main", nullptr, scissors(2)}}},
+      {"scissors",
+       27,
+       &InventoryStrip::ScissorsFun,
+       [] {},
+       {{"main", nullptr, scissors(1)}, {"main", nullptr, scissors(2)}}},
   };
   for (const ToolCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -89,13 +93,13 @@ TEST(Tools, EachToolComesBackOncePerUseAndLeavesAfterItsLast) {
     ASSERT_EQ(g.run(GameHarness::newGame()), 0) << g.output();
     Ads& a = g.ads();
     c.before();
-    a.array = {7, 13};
-    a.layOutStrip();
+    a.inventory().array = {7, 13};
+    a.inventory().layOutStrip();
     for (size_t u = 0; u < c.uses.size(); ++u) {
       SCOPED_TRACE("use " + std::to_string(u + 1));
       const Use& use = c.uses[u];
       c.uses[u].flag();
-      a.removeFromArray(c.item);  // the drop took it out of the strip
+      a.inventory().removeFromArray(c.item);  // the drop took it out of the strip
       a.gotoScreen(use.screen == std::string("main") ? "f1" : "main");
       a.gotoScreen(use.screen);
       for (int shown = 0; shown < 2; ++shown) {  // the second showing answers nothing more
@@ -105,7 +109,7 @@ TEST(Tools, EachToolComesBackOncePerUseAndLeavesAfterItsLast) {
           EXPECT_TRUE(inputOn(a));
           ASSERT_TRUE(g.tap("Down_btn"));
         } else if (shown == 0) {
-          c.back(a);
+          (a.inventory().*c.back)();
           g.wait(kReturnMs);
           EXPECT_TRUE(inputOn(a));
         }
@@ -115,11 +119,11 @@ TEST(Tools, EachToolComesBackOncePerUseAndLeavesAfterItsLast) {
         } else {
           EXPECT_EQ(held(a, c.item), 0);
           EXPECT_EQ(a.icon(c.item)->x(), InventoryStrip::kRemovedIconX);
-          EXPECT_FALSE(a.coomonboo);
+          EXPECT_FALSE(a.inventory().coomonboo);
         }
       }
     }
-    EXPECT_EQ(a.array, (std::vector<int>{7, 13}));
+    EXPECT_EQ(a.inventory().array, (std::vector<int>{7, 13}));
   }
 }
 
@@ -128,10 +132,10 @@ TEST(Tools, AReturnNeverPutsAToolInTheStripTwice) {
   ASSERT_EQ(g.run(GameHarness::newGame()), 0) << g.output();
   Ads& a = g.ads();
   setFlag(MyVar::HammerHitArr, 1);  // a record whose hammer is both used and held
-  a.array = {2, 7};
-  HammerFun(a);
+  a.inventory().array = {2, 7};
+  a.inventory().HammerFun();
   g.wait(kReturnMs);
-  EXPECT_EQ(a.array, (std::vector<int>{2, 7}));
+  EXPECT_EQ(a.inventory().array, (std::vector<int>{2, 7}));
 }
 
 TEST(Tools, TheSizeClueNeedsTheFourPegsAndNotTheLog) {
@@ -157,9 +161,9 @@ TEST(Tools, TheSizeClueNeedsTheFourPegsAndNotTheLog) {
     for (int k : c.uses) {
       setFlag(MyVar::HammerHitArr, k);
       *guards[k] = true;
-      HammerFun(g.ads());
+      g.ads().inventory().HammerFun();
       g.wait(kReturnMs);
-      g.ads().removeFromArray(2);
+      g.ads().inventory().removeFromArray(2);
     }
     EXPECT_EQ(MyVar::SizeClue, c.sizeClue);
   }
@@ -167,20 +171,23 @@ TEST(Tools, TheSizeClueNeedsTheFourPegsAndNotTheLog) {
 
 TEST(Tools, EachRemovalTakesItsItemOutForGoodAndClosesTheGap) {
   struct Case {
-    void (*remove)(Ads&);
+    void (InventoryStrip::*remove)();
     int item;
-  } cases[] = {{HammerTakeFun, 2},  {ScissorsTakeFun, 27}, {KettleTakeFun, 10}, {ForkTakeFun, 18},   {Book1TakeFun, 7},
-               {Apple1TakeFun, 11}, {LensTakeFun, 5},      {Bowl3TakeFun, 22},  {IconboxTakeFun, 33}};
+  } cases[] = {{&InventoryStrip::HammerTakeFun, 2},  {&InventoryStrip::ScissorsTakeFun, 27},
+               {&InventoryStrip::KettleTakeFun, 10}, {&InventoryStrip::ForkTakeFun, 18},
+               {&InventoryStrip::Book1TakeFun, 7},   {&InventoryStrip::Apple1TakeFun, 11},
+               {&InventoryStrip::LensTakeFun, 5},    {&InventoryStrip::Bowl3TakeFun, 22},
+               {&InventoryStrip::IconboxTakeFun, 33}};
   GameHarness g;
   ASSERT_EQ(g.run(GameHarness::newGame()), 0) << g.output();
   Ads& a = g.ads();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
-    a.array = {4, c.item, 6};
-    a.layOutStrip();
+    a.inventory().array = {4, c.item, 6};
+    a.inventory().layOutStrip();
     a.icon(6)->gotoAndStop(2);  // a carried look, reset by the removal
-    c.remove(a);
-    EXPECT_EQ(a.array, (std::vector<int>{4, 6}));
+    (a.inventory().*c.remove)();
+    EXPECT_EQ(a.inventory().array, (std::vector<int>{4, 6}));
     EXPECT_EQ(a.icon(c.item)->x(), InventoryStrip::kRemovedIconX);
     EXPECT_TRUE(onSlot(a, 6, 1));
     EXPECT_EQ(a.icon(6)->currentFrame(), 1);
@@ -192,21 +199,21 @@ TEST(Tools, TheLensComesBackOnlyWhileItIsOutOnTheApple) {
   ASSERT_EQ(g.run(GameHarness::newGame()), 0) << g.output();
   Ads& a = g.ads();
   MyVar::lensNum = 1;
-  a.array = {5};
-  LensFun(a);  // in the strip, not out on the apple
+  a.inventory().array = {5};
+  a.inventory().LensFun();  // in the strip, not out on the apple
   g.wait(kReturnMs);
-  EXPECT_EQ(a.array, (std::vector<int>{5}));
+  EXPECT_EQ(a.inventory().array, (std::vector<int>{5}));
 
-  a.removeFromArray(5);
+  a.inventory().removeFromArray(5);
   MyVar::lens_hitted = true;
-  LensFun(a);
+  a.inventory().LensFun();
   EXPECT_FALSE(MyVar::lens_hitted);
   g.wait(kReturnMs);
-  EXPECT_EQ(a.array, (std::vector<int>{5}));
+  EXPECT_EQ(a.inventory().array, (std::vector<int>{5}));
   EXPECT_TRUE(onSlot(a, 5, 0));
-  LensFun(a);  // answered already
+  a.inventory().LensFun();  // answered already
   g.wait(kReturnMs);
-  EXPECT_EQ(a.array, (std::vector<int>{5}));
+  EXPECT_EQ(a.inventory().array, (std::vector<int>{5}));
 }
 
 TEST(Tools, ALensSavedWhileOutComesBackWhenTheGameContinuesUnlessTheAppleIsSolved) {
@@ -215,7 +222,7 @@ TEST(Tools, ALensSavedWhileOutComesBackWhenTheGameContinuesUnlessTheAppleIsSolve
     SCOPED_TRACE(appleDone ? "apple solved" : "apple not solved");
     GameHarness g;
     std::string out = "set lensNum 1\nset lens_hitted true\nset AppleDone " +
-                      std::string(appleDone ? "true" : "false") + "\nset Ads.array [6]\ndeactivate\n";
+                      std::string(appleDone ? "true" : "false") + "\nset cupNum 1\nset Ads.array [6]\ndeactivate\n";
     ASSERT_EQ(g.run(GameHarness::newGame() + out), 0) << g.output();
     ASSERT_EQ(g.run(splash + "tap loadbtn\nwait 300\nget Ads.array\nget lens_hitted\n"), 0) << g.output();
     auto r = g.replies();

@@ -19,6 +19,7 @@ struct DriverFixture : RuntimeFixture {
   FieldRegistry state, root;
   int speed = 3;
   std::vector<std::string> flags{"", "false", "false"};
+  std::string note;
   std::ostringstream out;
   std::vector<std::string> serviceWords;
   std::unique_ptr<ScriptDriver> driver;
@@ -26,6 +27,8 @@ struct DriverFixture : RuntimeFixture {
   DriverFixture() {
     state.bind("speed", speed);
     state.bind("flags", flags);
+    state.bind("note", note);
+    state.bind("s", speed);  // a name that also occurs inside "set"
     root.bind("score", speed);
     DriverHost h;
     h.stage = stage.get();
@@ -85,6 +88,38 @@ TEST(Driver, SetGetAndDumpReachTheRegisteredFields) {
   EXPECT_EQ(out[2]["label"], "one");
   EXPECT_EQ(out[2]["state"]["flags"], (json{"", "true", "false"}));
   EXPECT_EQ(out[2]["root"]["score"], 9);
+}
+
+// A line is cut into words: a `#` inside a quoted JSON value belongs to the value, and the value of `set`
+// starts after the field's own word, wherever else its name occurs on the line.
+TEST(Driver, ALineIsReadAsWordsWithHashesInsideQuotedValues) {
+  const struct {
+    const char* line;
+    const char* note;
+    int speed;
+  } cases[] = {
+      {"set note \"1#2\"", "1#2", 3},
+      {"set note \"a # b\"   # the comment goes, the value stays", "a # b", 3},
+      {"set note \"say \\\"#\\\" twice\"", "say \"#\" twice", 3},
+      {"set s 4", "", 4},
+      {"  set   s   5  # spaces anywhere", "", 5},
+  };
+  for (const auto& c : cases) {
+    DriverFixture f;
+    EXPECT_EQ(f.run(std::string(c.line) + "\n"), 0) << c.line << ": " << f.out.str();
+    EXPECT_EQ(f.note, c.note) << c.line;
+    EXPECT_EQ(f.speed, c.speed) << c.line;
+  }
+}
+
+// A bad line answers with its error and the script goes on; the status is 1 at the end.
+TEST(Driver, TheLinesAfterABadOneStillRun) {
+  DriverFixture f;
+  EXPECT_EQ(f.run("frobnicate\nset speed 7\nget speed\n"), 1);
+  auto out = f.lines();
+  ASSERT_EQ(out.size(), 2u) << f.out.str();
+  EXPECT_EQ(out[0]["line"], 1);
+  EXPECT_EQ(out[1]["value"], 7);
 }
 
 TEST(Driver, TapAndDragGoThroughThePointerPath) {

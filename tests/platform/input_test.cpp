@@ -111,6 +111,31 @@ TEST(Input, ListenersAreKeyedAHandlerCanRemoveItselfAndAttachingTwiceChangesNoth
   EXPECT_EQ(other, 2);
 }
 
+// A listener removed by an earlier one of the same dispatch does not run, on a clip, on a parent it bubbles
+// to and on the whole view; one attached anew under the removed key waits for the next dispatch.
+TEST(Input, AListenerRemovedByAnEarlierOneOfTheSameDispatchDoesNotRun) {
+  RuntimeFixture f;
+  Clip& box = f.at("box");
+  Clip& view = *f.stage->root();
+  std::vector<std::string> ran;
+  auto note = [&ran](const char* name) { return [&ran, name](const PointerEvent&) { ran.push_back(name); }; };
+  box.on(PointerKind::Press, "first", [&](const PointerEvent&) {
+    ran.push_back("first");
+    box.off(PointerKind::Press, "second");
+    view.off(PointerKind::Press, "parent");
+    f.stage->off(PointerKind::Press, "stage");
+    box.on(PointerKind::Press, "third", note("third"));
+  });
+  box.on(PointerKind::Press, "second", note("second"));
+  view.on(PointerKind::Press, "parent", note("parent"));
+  f.stage->on(PointerKind::Press, "stage", note("stage"));
+  f.stage->pointerDown(kOnBox);
+  EXPECT_EQ(ran, (std::vector<std::string>{"first"}));
+  ran.clear();
+  f.stage->pointerDown(kOnBox);
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "third"}));
+}
+
 TEST(Input, AHandlerThatRemovesTheClipUnderThePointerIsSafe) {
   RuntimeFixture f;
   f.at("box").on(PointerKind::Press, "leave", [&](const PointerEvent&) { f.stage->root()->gotoAndStop(3); });

@@ -135,6 +135,24 @@ TEST(Tick, WorkWithinOneMomentRunsTimersThenTweensThenStatesThenDisplayTicks) {
                                              "display"}));
 }
 
+// A display-tick handler removed by an earlier one of the same tick does not run; one attached during the
+// tick runs from the next.
+TEST(Tick, AHandlerRemovedByAnEarlierOneOfTheSameTickDoesNotRun) {
+  RuntimeFixture f;
+  std::vector<std::string> ran;
+  f.stage->onTick("first", [&] {
+    ran.push_back("first");
+    f.stage->offTick("second");
+    f.stage->onTick("third", [&] { ran.push_back("third"); });
+  });
+  f.stage->onTick("second", [&] { ran.push_back("second"); });
+  f.stage->tick();
+  EXPECT_EQ(ran, (std::vector<std::string>{"first"}));
+  ran.clear();
+  f.stage->tick();
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "third"}));
+}
+
 TEST(Tick, IdleTicksAreSkippedAndTheGridHoldsAcrossThem) {
   RuntimeFixture f;
   f.advanceMs(10);

@@ -379,9 +379,6 @@ TEST_F(StoreTest, BadFileIsSetAsideAndTheStoreOpensEmpty) {
       {"our table, another application id", sqliteBytes(dir_, marks(7) + kOurTable)},
       {"our id, another schema version", sqliteBytes(dir_, marks(kStoreApplicationId, 2) + kOurTable)},
       {"our id, no table", sqliteBytes(dir_, marks() + "CREATE TABLE other(x);")},
-      {"a value of unknown kind", sqliteBytes(dir_, marks() + kOurTable + "INSERT INTO kv VALUES('k', 99, x'00');")},
-      {"a value stored as text", sqliteBytes(dir_, marks() + kOurTable + "INSERT INTO kv VALUES('k', 3, 'text');")},
-      {"a Boolean of two bytes", sqliteBytes(dir_, marks() + kOurTable + "INSERT INTO kv VALUES('k', 0, x'0100');")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -409,6 +406,63 @@ TEST_F(StoreTest, BadFileIsSetAsideAndTheStoreOpensEmpty) {
     EXPECT_EQ(open()->getInt("k"), 1);
     EXPECT_EQ(log_.size(), 1u);
   }
+}
+
+// A row that does not decode costs only its own key: the rest of the record opens as written, nothing is set
+// aside, one log line names the key, and the next flush writes the record without it.
+TEST_F(StoreTest, ARowThatDoesNotDecodeLosesOnlyItsKey) {
+  const std::string good = "INSERT INTO kv VALUES('good', 1, x'07000000');";  // int 7
+  const struct {
+    const char* what;
+    const char* row;
+  } cases[] = {
+      {"a value of unknown kind", "INSERT INTO kv VALUES('k', 99, x'00');"},
+      {"a value stored as text", "INSERT INTO kv VALUES('k', 3, 'text');"},
+      {"a Boolean byte of 2", "INSERT INTO kv VALUES('k', 0, x'02');"},
+      {"a Boolean of two bytes", "INSERT INTO kv VALUES('k', 0, x'0100');"},
+      {"an int of the wrong width", "INSERT INTO kv VALUES('k', 1, x'070000');"},
+      {"a Number cut short", "INSERT INTO kv VALUES('k', 2, x'0000');"},
+      {"a list of texts cut short", "INSERT INTO kv VALUES('k', 4, x'0500000061');"},
+      {"a list of numbers cut short", "INSERT INTO kv VALUES('k', 5, x'000000000000F03F00');"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    log_.clear();
+    writeBytes(dir_ / "save.store", sqliteBytes(dir_, marks() + kOurTable + good + c.row));
+
+    auto store = open();
+    EXPECT_EQ(store->getInt("good"), 7);
+    EXPECT_FALSE(store->has("k"));
+    for (const std::string& f : files()) EXPECT_FALSE(f.starts_with("save.store.damaged-")) << "set aside: " << f;
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find("'k'"), std::string::npos) << log_[0];
+
+    EXPECT_TRUE(store->flush());
+    store.reset();
+    log_.clear();
+    store = open();
+    EXPECT_EQ(store->getInt("good"), 7);
+    EXPECT_TRUE(log_.empty()) << "the bad row is gone after a flush";
+  }
+}
+
+// Every damaged file is set aside, but only the three newest stay: a store damaged again and again does not
+// fill the data folder.
+TEST_F(StoreTest, AtMostTheThreeNewestSetAsideFilesAreKept) {
+  for (int i = 1; i <= 5; ++i) {
+    writeBytes(dir_ / "save.store", "bad file " + std::to_string(i));
+    writeBytes(dir_ / "save.store-journal", "journal " + std::to_string(i));
+    open();
+  }
+  std::set<std::string> kept, journals;
+  for (const std::string& f : files()) {
+    if (!f.starts_with("save.store.damaged-")) continue;
+    (f.ends_with("-journal") ? journals : kept).insert(readBytes(dir_ / f));
+  }
+  EXPECT_EQ(kept, (std::set<std::string>{"bad file 3", "bad file 4", "bad file 5"}));
+  EXPECT_EQ(journals, (std::set<std::string>{"journal 3", "journal 4", "journal 5"}));
 }
 
 TEST_F(StoreTest, EachBadFileKeepsItsOwnNameAndItsJournal) {

@@ -1,7 +1,12 @@
 // The system layer: sound players, link opening and its scheme filter, the network sources, the
 // lifecycle helpers, and the click and fonts shipped for them.
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
+#include <sys/utsname.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -9,16 +14,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <SDL.h>
-#include <SDL_ttf.h>
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-#include <unistd.h>
 
 #include "platform/system/lifecycle.h"
 #include "platform/system/links.h"
@@ -313,7 +313,8 @@ TEST(SimulatedNetwork, SwitchingGivesOneNoticePerChange) {
   net.setUp(true);
   net.setUp(true);
   EXPECT_EQ(notices, 2);
-  EXPECT_EQ(seen, (std::vector<std::vector<NetworkInterface>>{{}, up})) << "the handler sees the new list";
+  const std::vector<NetworkInterface> down = {{SimulatedNetworkInfo::kInterfaceName, false}};
+  EXPECT_EQ(seen, (std::vector<std::vector<NetworkInterface>>{down, up})) << "the handler sees the new list";
 
   net.setChangeHandler([&] {
     ++notices;
@@ -385,12 +386,28 @@ TEST(SystemNetwork, NetlinkSocketOpensAndPollsWithoutBlocking) {
   if (!net.watching()) GTEST_SKIP() << "netlink refused here: " << (r.logs.empty() ? "" : r.logs[0]);
   EXPECT_GE(net.fileDescriptor(), 0);
   EXPECT_TRUE(r.logs.empty());
+  EXPECT_TRUE(net.hasInformation());
   net.setChangeHandler([] {});
   net.poll();
   net.poll();
 }
 
-TEST(Lifecycle, ArchitectureOfThisMachineIsX86) { EXPECT_EQ(processorArchitecture(), "x86"); }
+// The name the game reports is the family of the machine the tests run on, whatever that machine is.
+TEST(Lifecycle, ArchitectureIsTheFamilyOfThisMachine) {
+  utsname host{};
+  ASSERT_EQ(uname(&host), 0);
+  const std::string machine = host.machine;
+  const struct {
+    const char* prefix;
+    const char* family;
+  } families[] = {{"x86_64", "x86"}, {"i386", "x86"},    {"i486", "x86"},    {"i586", "x86"},
+                  {"i686", "x86"},   {"aarch64", "ARM"}, {"arm", "ARM"},     {"riscv", "RISC-V"},
+                  {"mips", "MIPS"},  {"ppc", "PowerPC"}, {"s390x", "s390x"}, {"loongarch", "LoongArch"}};
+  std::string expected = "unknown";
+  for (const auto& f : families)
+    if (machine.starts_with(f.prefix)) expected = f.family;
+  EXPECT_EQ(processorArchitecture(), expected) << "machine " << machine;
+}
 
 TEST(Lifecycle, KeepAwakeSwitchesTheScreenSaver) {
   HeadlessKeepAwake headless;

@@ -80,8 +80,8 @@ TEST(BallRing, TheIconDroppedInItsSlotBringsTheRingOut) {
   GameHarness g;
   ASSERT_EQ(g.run(GameHarness::newGame()), 0) << g.output();
   Ads& a = g.ads();
-  a.array = {item::kIcon};
-  a.layOutStrip();
+  a.inventory().array = {item::kIcon};
+  a.inventory().layOutStrip();
   a.gotoScreen("f4");
   ASSERT_TRUE(g.tap(kCloseUp));
   BallRing* r = ring(g);
@@ -101,7 +101,7 @@ TEST(BallRing, TheIconDroppedInItsSlotBringsTheRingOut) {
   st.pointerUp(to);
   st.collect();
   EXPECT_TRUE(MyVar::icon1_hitted);
-  EXPECT_EQ(std::ranges::count(a.array, item::kIcon), 0);
+  EXPECT_EQ(std::ranges::count(a.inventory().array, item::kIcon), 0);
   EXPECT_EQ(r->currentLabel(), "a3");
   EXPECT_FALSE(inputOn(a));
   g.wait(10 * kStateMs);
@@ -216,7 +216,7 @@ TEST(BallRing, ClosingTheCloseUpDuringADragLeavesNoHandlerOnTheView) {
     st.pointerMove({at.x + 10, at.y + 10});
     if (c.released) st.pointerUp({at.x + 10, at.y + 10});
     ASSERT_TRUE(dragHandlers(g));
-    g.ads().Down_btnFun({});
+    g.ads().scenes().Down_btnFun({});
     st.collect();
     EXPECT_FALSE(dragHandlers(g));
     EXPECT_FALSE(ring(g));

@@ -21,8 +21,8 @@ void startIn(GameHarness& h, const std::string& label, const std::vector<int>& h
   ASSERT_EQ(h.run(GameHarness::newGame()), 0) << h.output();
   Ads& a = h.ads();
   a.gotoScreen(label);
-  a.array = held;
-  a.layOutStripFull();
+  a.inventory().array = held;
+  a.inventory().layOutStripFull();
 }
 
 struct Drop {
@@ -70,7 +70,9 @@ TEST(CollectionSources, EachSourcePlaysItsUsesAndHandsOutItsUnits) {
     }
     Clip& v = *h.host().stage().find(view);
     EXPECT_EQ(v.currentLabel(), t.restLabel);
-    if (t.toolBack) EXPECT_EQ(a.array.front(), t.toolBack);
+    if (t.toolBack) {
+      EXPECT_EQ(a.inventory().array.front(), t.toolBack);
+    }
 
     for (int k = 1; k <= c.units; ++k) {
       std::string unit = view + "." + c.unitName + std::to_string(k);
@@ -87,7 +89,7 @@ TEST(CollectionSources, EachSourcePlaysItsUsesAndHandsOutItsUnits) {
       EXPECT_EQ(isFlagSet(MyVar::FrmArr, t.retires), k == c.units);
       h.wait(1200);
       EXPECT_EQ(countText(a, t.item), std::to_string(k));
-      EXPECT_EQ(std::ranges::count(a.array, t.item), 1);
+      EXPECT_EQ(std::ranges::count(a.inventory().array, t.item), 1);
     }
     // Opened again, the view goes straight to its units, all taken.
     ASSERT_TRUE(h.tap("Down_btn"));
@@ -127,7 +129,7 @@ TEST(CollectionSources, AUseDroppedAtTheWrongStageIsAMissAndChangesNothing) {
     ASSERT_TRUE(h.drag(icon(t.item), view + ".mchit1"));
     h.wait(1000);
     EXPECT_EQ(h.host().stage().find(view)->currentLabel(), t.label);
-    EXPECT_EQ(h.ads().array, (std::vector<int>{t.item}));
+    EXPECT_EQ(h.ads().inventory().array, (std::vector<int>{t.item}));
     EXPECT_TRUE(h.ads().mouseChildren());
   }
 }
@@ -182,7 +184,7 @@ TEST(CollectionSources, TheScissorsCutThreeFlowersIntoTheStripWithInputOffUntilT
   EXPECT_EQ(view.currentLabel(), "a3");
   h.wait(1200);
   EXPECT_TRUE(a.mouseChildren());
-  EXPECT_EQ(a.array, (std::vector<int>{item::kScissors, item::kFlower}));
+  EXPECT_EQ(a.inventory().array, (std::vector<int>{item::kScissors, item::kFlower}));
   EXPECT_EQ(countText(a, item::kFlower), "3");
   EXPECT_TRUE(isFlagSet(MyVar::FrmArr, 18));
 }
@@ -201,8 +203,8 @@ TEST(CollectionSources, ACutLeftHalfWayIsMadeWholeOnTheNextVisit) {
   EXPECT_EQ(MyVar::FlowerCount, 3);
   EXPECT_TRUE(isFlagSet(MyVar::FrmArr, 18));
   h.wait(1200);
-  EXPECT_EQ(a.array.front(), item::kFlower);
-  EXPECT_EQ(std::ranges::count(a.array, item::kFlower), 1);
+  EXPECT_EQ(a.inventory().array.front(), item::kFlower);
+  EXPECT_EQ(std::ranges::count(a.inventory().array, item::kFlower), 1);
   EXPECT_EQ(countText(a, item::kFlower), "3");
   EXPECT_TRUE(a.mouseChildren());
 }

@@ -56,8 +56,8 @@ TEST(CountedFamily, UnitsJoinPulseAreCarriedAndComeBackForEveryItem) {
     // The first unit flies in and shows 1.
     unitJoins(a, c);
     h.wait(kTakeMs);
-    ASSERT_FALSE(a.array.empty());
-    EXPECT_EQ(a.array.front(), c.item);
+    ASSERT_FALSE(a.inventory().array.empty());
+    EXPECT_EQ(a.inventory().array.front(), c.item);
     EXPECT_EQ(countText(a, c.item).text(), "1");
     EXPECT_TRUE(countText(a, c.item).visible());
     // The first flower arrives inside the cut, which keeps input off until the scissors come back.
@@ -78,7 +78,7 @@ TEST(CountedFamily, UnitsJoinPulseAreCarriedAndComeBackForEveryItem) {
     EXPECT_EQ(called.x(), -500);
     EXPECT_EQ(countText(a, c.item).text(), "2");
     EXPECT_EQ(inputOn(a), c.textUnblocks);
-    EXPECT_EQ(a.array, (std::vector<int>{c.item}));  // one icon, whatever the number
+    EXPECT_EQ(a.inventory().array, (std::vector<int>{c.item}));  // one icon, whatever the number
     a.EnabledFunc();
 
     // Carrying one unit shows the count less one; a miss gives it back.
@@ -126,7 +126,7 @@ TEST(CountedFamily, APulseStartedDuringAnotherOrCutShortByATakeStillShowsItsCoun
   EXPECT_EQ(countText(a, item::kGrapes).text(), "2");
   EXPECT_EQ(a.child("called")->currentFrame(), item::kHammer);
   h.wait(kTakeMs);
-  EXPECT_EQ(a.array.front(), item::kHammer);
+  EXPECT_EQ(a.inventory().array.front(), item::kHammer);
   EXPECT_TRUE(inputOn(a));
 }
 
@@ -143,7 +143,7 @@ TEST(CountedFamily, EveryCountIsOnItsIconRightAfterAContinue) {
       << h.output();
   Ads& a = h.ads();
   ASSERT_EQ(a.currentLabel(), "main");
-  EXPECT_EQ(a.array, (std::vector<int>{28, 15, 30, 31}));
+  EXPECT_EQ(a.inventory().array, (std::vector<int>{28, 15, 30, 31}));
   const std::pair<int, const char*> shown[] = {{28, "3"}, {15, "2"}, {30, "1"}, {31, "3"}};
   for (auto [id, text] : shown) {
     SCOPED_TRACE(id);

@@ -28,10 +28,10 @@ class DoorPlay {
 
   /// The strip holds `items`, newest first.
   void hold(std::vector<int> items) {
-    ads().array = std::move(items);
-    ads().layOutStrip();
+    ads().inventory().array = std::move(items);
+    ads().inventory().layOutStrip();
   }
-  bool holds(int item) { return std::ranges::count(ads().array, item) == 1; }
+  bool holds(int item) { return std::ranges::count(ads().inventory().array, item) == 1; }
 
   /// Moves to scene screen `label` as the arrows would.
   void walkTo(const std::string& label) {

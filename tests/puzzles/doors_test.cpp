@@ -93,7 +93,7 @@ TEST(Doors, AShutDoorOffersItsOpenerAndWhatLiesBehindIsTakenOnce) {
       EXPECT_TRUE(p.holds(d.behind.item));
       EXPECT_FALSE(item->shown());
       EXPECT_FALSE(p.tap(behind));  // hidden: it cannot be taken twice
-      EXPECT_EQ(std::ranges::count(p.ads().array, d.behind.item), 1);
+      EXPECT_EQ(std::ranges::count(p.ads().inventory().array, d.behind.item), 1);
       p.wait(1500);  // the take's flight
     }
     if (c.retires) {

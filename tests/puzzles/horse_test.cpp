@@ -30,10 +30,10 @@ void startAtTheHorse(GameHarness& h) {
   for (const Box& b : kBoxes) {
     const CountedItem& c = *countedItem(b.item);
     *c.count = c.units;
-    a.array.push_back(b.item);
+    a.inventory().array.push_back(b.item);
   }
-  a.layOutStripFull();
-  a.ResumeTextFun();
+  a.inventory().layOutStripFull();
+  a.inventory().ResumeTextFun();
   ASSERT_TRUE(h.tap("Clip1.mv5"));
 }
 
@@ -58,7 +58,7 @@ TEST(Horse, IsFedInEveryOrderOfBoxesOnlyByTheLastUnitAndLeavesTheRod) {
         h.wait(150);
       }
       EXPECT_TRUE(*c.allPlaced);
-      EXPECT_EQ(std::ranges::count(a.array, b.item), 0);  // the icon left with its last unit
+      EXPECT_EQ(std::ranges::count(a.inventory().array, b.item), 0);  // the icon left with its last unit
       if (!lastBox) {
         EXPECT_EQ(st.find(box(b))->currentLabel(), "a1");  // stays standing until the view is shown again
         EXPECT_TRUE(a.mouseChildren());
@@ -82,7 +82,7 @@ TEST(Horse, IsFedInEveryOrderOfBoxesOnlyByTheLastUnitAndLeavesTheRod) {
     EXPECT_TRUE(isFlagSet(MyVar::FrmArr, 5));
     EXPECT_FALSE(h.shown(kHorse + ".rod"));
     h.wait(1200);
-    EXPECT_EQ(a.array, (std::vector<int>{item::kRod}));
+    EXPECT_EQ(a.inventory().array, (std::vector<int>{item::kRod}));
     // The scene picture: the fed horse, without the rod; shown again, the view is fed with full boxes.
     ASSERT_TRUE(h.tap("Down_btn"));
     EXPECT_EQ(st.find("Clip1.mv5.box")->currentFrame(), 2);

@@ -55,14 +55,14 @@ TEST(KeyedDoors, TheExitDoorOpensWithKey2AndEndsTheGameOnTheFinalPage) {
   EXPECT_TRUE(isFlagSet(V::FrmArr, 37));
   EXPECT_FALSE(p.inputOn());
   Ads& a = p.ads();
-  EXPECT_TRUE(p.g.host().scheduler().active(a.gid));
+  EXPECT_TRUE(p.g.host().scheduler().active(a.clock().gid()));
   p.wait(55 * kStateMs);
   EXPECT_EQ(a.currentLabel(), "f5");
   for (const char* arrow : {"Down_btn", "Left_btn", "Right_btn"}) EXPECT_FALSE(p.g.shown(arrow)) << arrow;
   p.wait(50 * kStateMs);
   EXPECT_EQ(a.currentLabel(), "finalpages");
   EXPECT_TRUE(p.inputOn());
-  EXPECT_FALSE(p.g.host().scheduler().active(a.gid));  // the clock stopped
+  EXPECT_FALSE(p.g.host().scheduler().active(a.clock().gid()));  // the clock stopped
 }
 
 TEST(BowlLid, MilkWaterAndWarmthInOrderThenTheLidLiftsOntoTheLevelClue) {

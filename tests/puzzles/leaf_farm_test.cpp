@@ -124,7 +124,7 @@ TEST(LeafKey, ClosingTheCloseUpMidDragLeavesNoHandler) {
   st.pointerMove(to);
   p.wait(5 * kStateMs);
   ASSERT_TRUE(p.dragHooked());
-  p.ads().Down_btnFun(PointerEvent{});  // the close button, reached mid-drag
+  p.ads().scenes().Down_btnFun(PointerEvent{});  // the close button, reached mid-drag
   st.collect();
   EXPECT_FALSE(p.dragHooked());
   p.wait(5 * kStateMs);

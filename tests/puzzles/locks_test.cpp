@@ -90,7 +90,7 @@ class LockRun {
   Place at_;
 };
 
-bool held(const Ads& a, int item) { return std::ranges::count(a.array, item) == 1; }
+bool held(Ads& a, int item) { return std::ranges::count(a.inventory().array, item) == 1; }
 
 bool allRetired(const LockDef& lock) {
   for (int k : lock.retireOnSolve)
@@ -118,8 +118,8 @@ TEST(Locks, EachLockOpensOnlyOnAClickAfterItsClueAndGivesItsReward) {
     Ads& a = g.ads();
     LockRun r(g, name);
     const LockDef& lock = r.lock();
-    a.array = examinedItems(lock);
-    a.layOutStrip();
+    a.inventory().array = examinedItems(lock);
+    a.inventory().layOutStrip();
     r.enterScene();
     r.open();
     const std::string input = lock.inputLabel;
@@ -294,7 +294,7 @@ TEST(Locks, TheAppleLockRetiresWithItsThirdSeedBoxOnly) {
   ASSERT_TRUE(g.tap(r.at().closeUp + ".box1.seedbox1"));
   g.wait(kTakeMs);
   EXPECT_TRUE(isFlagSet(MyVar::FrmArr, 35));
-  EXPECT_EQ(g.ads().array, (std::vector<int>{item::kSeedbox1, item::kSeedbox3, item::kSeedbox2}));
+  EXPECT_EQ(g.ads().inventory().array, (std::vector<int>{item::kSeedbox1, item::kSeedbox3, item::kSeedbox2}));
 }
 
 TEST(Locks, AGameSavedInTheMiddleOfAnOpeningContinuesAtTheReward) {
@@ -321,7 +321,7 @@ TEST(Locks, AGameSavedInTheMiddleOfAnOpeningContinuesAtTheReward) {
   ASSERT_EQ(r.view().currentLabel(), "a4");
   ASSERT_TRUE(g.tap(r.at().closeUp + ".box1.piece1"));
   g.wait(kTakeMs);
-  EXPECT_EQ(g.ads().array, (std::vector<int>{item::kPiece1}));
+  EXPECT_EQ(g.ads().inventory().array, (std::vector<int>{item::kPiece1}));
 }
 
 }  // namespace

@@ -188,8 +188,8 @@ TEST(SwapBoard, EachBoardOpensOnlyWithItsClueAndAMatchedLayoutWaitsForTheNextSwa
     GameHarness g;
     SwapBoard& b = openBoard(g, *c.board);
     Ads& a = g.ads();
-    a.array = {item::kBook};
-    a.layOutStrip();
+    a.inventory().array = {item::kBook};
+    a.inventory().layOutStrip();
     for (auto [x, y] : c.moves) swap(g, b, x, y);
     std::vector<int> target(b.def().testStates.begin(), b.def().testStates.begin() + b.def().testCount);
     for (int i = 0; i < b.def().testCount; ++i)
@@ -210,7 +210,7 @@ TEST(SwapBoard, EachBoardOpensOnlyWithItsClueAndAMatchedLayoutWaitsForTheNextSwa
     EXPECT_FALSE(inputOn(a));
     EXPECT_TRUE(g.shown("Down_btn"));
     EXPECT_FALSE(b.child("Down_btn1")->visible());
-    EXPECT_EQ(std::ranges::count(a.array, item::kBook), c.removesBook ? 0 : 1);
+    EXPECT_EQ(std::ranges::count(a.inventory().array, item::kBook), c.removesBook ? 0 : 1);
     if (c.solveRetires) {
       EXPECT_TRUE(isFlagSet(MyVar::FrmArr, c.solveRetires));
     }
@@ -227,7 +227,7 @@ TEST(SwapBoard, EachBoardOpensOnlyWithItsClueAndAMatchedLayoutWaitsForTheNextSwa
     const std::string reward = b.def().reward.child;
     ASSERT_TRUE(g.tap(std::string(c.board->closeUp) + ".box1." + reward));
     g.wait(1200);
-    EXPECT_EQ(std::ranges::count(a.array, c.reward), 1);
+    EXPECT_EQ(std::ranges::count(a.inventory().array, c.reward), 1);
     EXPECT_TRUE(isFlagSet(MyVar::FrmArr, c.rewardRetires));
     EXPECT_EQ(b.currentLabel(), c.restLabel);
 

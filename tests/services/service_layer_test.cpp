@@ -95,10 +95,11 @@ TEST_P(ServiceStartUp, WritesItsLinesInOrderThroughTheSplash) {
 
   EXPECT_THAT(serviceLines(h), ElementsAreArray(c.lines));
   EXPECT_EQ(h.ads().currentLabel(), "playpage");
-  EXPECT_EQ(h.ads().adIsVisible, !c.adFree);
+  EXPECT_EQ(h.ads().serviceLayer().adIsVisible, !c.adFree);
   // The video service is set up whatever the ad-free setting, wherever it is supported.
-  EXPECT_EQ(h.ads().cur_app_id, c.videoConfigured ? h.ads().android_app_id : "");
-  EXPECT_EQ(h.ads().cur_video_zone_sec, c.videoConfigured ? h.ads().android_video_zone_sec : "");
+  EXPECT_EQ(h.ads().serviceLayer().cur_app_id, c.videoConfigured ? h.ads().serviceLayer().android_app_id : "");
+  EXPECT_EQ(h.ads().serviceLayer().cur_video_zone_sec,
+            c.videoConfigured ? h.ads().serviceLayer().android_video_zone_sec : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ServiceStartUp, ::testing::ValuesIn(startCases()),
@@ -164,14 +165,14 @@ TEST_P(ServiceCall, WritesExactlyItsLines) {
   GameHarness h(c.mode);
   ASSERT_EQ(h.run("wait 100\n"), 0) << h.output();
   size_t before = serviceLines(h).size();
-  bool visible = h.ads().adIsVisible;
+  bool visible = h.ads().serviceLayer().adIsVisible;
 
-  (h.ads().*c.call)();
+  (h.ads().serviceLayer().*c.call)();
 
   std::vector<std::string> expected;
   for (const std::string& l : c.lines) expected.push_back(kPrefix + l);
   EXPECT_EQ(serviceLines(h, before), expected);
-  EXPECT_EQ(h.ads().adIsVisible, visible);  // a refused visibility change is flipped back
+  EXPECT_EQ(h.ads().serviceLayer().adIsVisible, visible);  // a refused visibility change is flipped back
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, ServiceCall, ::testing::ValuesIn(callCases()),

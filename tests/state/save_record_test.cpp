@@ -24,7 +24,8 @@ constexpr const char* kStoreName = "Bramblegate";
 
 // Root fields the record holds, with values a game could have and that differ from the defaults.
 const std::map<std::string, json> kRootValues = {
-    {"array", json::array({12, 3, 40})},
+    // The strip that the record's flags (every one set, each count at 1) say is held: the four counted items.
+    {"array", json::array({15, 28, 30, 31})},
     {"timerunss", 187},
     {"min", "03"},
     {"sec", "07"},
@@ -99,7 +100,7 @@ class SaveRecordTest : public ::testing::Test {
   // Saves as the deactivation of a game in play does, then opens the store again from its file.
   void saveAndReopen() {
     ads().once = true;
-    ads().saveFun();
+    ads().record().saveFun();
     MyVar::so = KeyValueStore::open(game.dataDir(), kStoreName, nullptr);
   }
   // Saves a record of `stored`, then puts every field back to its default.
@@ -131,7 +132,7 @@ TEST_F(SaveRecordTest, EveryKeyIsWrittenToDiskAndReadBack) {
     EXPECT_EQ(so().getText(key), "") << key;
   }
 
-  ads().loadFun();
+  ads().record().loadFun();
   for (const auto& [name, v] : stored) {
     EXPECT_EQ(field(name), v) << name;
     EXPECT_EQ(field(name).type(), v.type()) << name;  // 233 and 233.0 compare equal
@@ -139,24 +140,24 @@ TEST_F(SaveRecordTest, EveryKeyIsWrittenToDiskAndReadBack) {
 }
 
 TEST_F(SaveRecordTest, ArrHoldsDummyarryAndRestoresIntoBoth) {
-  ads().arr = {"from arr"};
-  ads().dummyarry = {"from dummyarry"};
+  ASSERT_TRUE(root.set("arr", json::array({"from arr"})));
+  ASSERT_TRUE(root.set("dummyarry", json::array({"from dummyarry"})));
   saveAndReopen();
   EXPECT_EQ(so().getTexts("arr"), std::vector<std::string>{"from dummyarry"});
 
-  ads().arr.clear();
-  ads().dummyarry.clear();
-  ads().loadFun();
-  EXPECT_EQ(ads().arr, std::vector<std::string>{"from dummyarry"});
-  EXPECT_EQ(ads().dummyarry, std::vector<std::string>{"from dummyarry"});
+  ASSERT_TRUE(root.set("arr", json::array()));
+  ASSERT_TRUE(root.set("dummyarry", json::array()));
+  ads().record().loadFun();
+  EXPECT_EQ(root.get("arr"), json::array({"from dummyarry"}));
+  EXPECT_EQ(root.get("dummyarry"), json::array({"from dummyarry"}));
 }
 
 TEST_F(SaveRecordTest, SavesOnlyAfterTheSetUpAndNeverKeepsOnce) {
   so().set("lastFrame", int32_t{5});
   so().flush();
   ads().once = false;
-  ads().score = 99;
-  ads().saveFun();
+  ASSERT_TRUE(root.set("score", 99));
+  ads().record().saveFun();
   EXPECT_EQ(so().keyCount(), 1u) << "a save before the once-only set-up must leave the record alone";
 
   saveAndReopen();
@@ -165,7 +166,7 @@ TEST_F(SaveRecordTest, SavesOnlyAfterTheSetUpAndNeverKeepsOnce) {
   // Even a record that holds "once" restores to a game whose set-up runs again.
   so().set("once", true);
   ads().once = true;
-  ads().loadFun();
+  ads().record().loadFun();
   EXPECT_FALSE(ads().once);
 }
 
@@ -222,14 +223,22 @@ TEST_F(SaveRecordTest, DamagedOrMissingKeyKeepsOnlyThatFieldsDefault) {
     } else {
       so().remove(d.key);
     }
-    ads().loadFun();
-    for (const auto& [name, v] : stored) EXPECT_EQ(field(name), name == d.key ? defaults[name] : v) << name;
+    ads().record().loadFun();
+    // Keys the rest of the record decides (the score and the clock texts from the seconds, `cframe` of an
+    // open close-up from the screen, the strip from the taken and used flags) come back as the rest of this
+    // whole record says. A damaged flag or count changes which items are held, so the strip is left to the
+    // damaged records test then.
+    const std::set<std::string> derived = {"score", "min", "sec", "cframe", "array"};
+    for (const auto& [name, v] : stored) {
+      if (name == "array" && d.key != "array") continue;
+      EXPECT_EQ(field(name), name == d.key && !derived.count(name) ? defaults[name] : v) << name;
+    }
   }
 }
 
 TEST_F(SaveRecordTest, RecordWithOnlyLastFrameRestoresDefaults) {
   so().set("lastFrame", int32_t{6});
-  ads().loadFun();
+  ads().record().loadFun();
   EXPECT_EQ(MyVar::lastFrame, 6);
   for (const auto& [name, v] : defaults) {
     if (name != "lastFrame") {
@@ -261,7 +270,7 @@ TEST_F(SaveRecordTest, ContinueIsOfferedOnlyForAScreenToContinueOn) {
     SCOPED_TRACE(c.what);
     so().clear();
     for (const auto& [key, v] : c.record) so().set(key, v);
-    EXPECT_EQ(ads().canContinue(), c.offered);
+    EXPECT_EQ(ads().record().canContinue(), c.offered);
   }
 }
 
@@ -273,11 +282,12 @@ TEST_F(SaveRecordTest, ContinueRestoresAndEntersTheSavedScreen) {
     stored["lastFrame"] = screen;
     saveStoredRecord();
     ads().once = false;
-    ads().loadbtn_fun(PointerEvent{});
+    ads().record().loadbtn_fun(PointerEvent{});
     EXPECT_EQ(ads().currentFrame(), screen);
-    EXPECT_EQ(ads().score, kRootValues.at("score"));
-    EXPECT_EQ(ads().array, (std::vector<int>{12, 3, 40}));
-    EXPECT_EQ(ads().subSoundClass, "Button");
+    EXPECT_EQ(ads().clock().score(), kRootValues.at("score"));
+    // The exit key is taken and, with the exit door shut again, not used up: it joins the strip.
+    EXPECT_EQ(ads().inventory().array, (std::vector<int>{15, 28, 30, 31, 42}));
+    EXPECT_EQ(root.get("subSoundClass"), "Button");
     EXPECT_TRUE(MyVar::monopen);
     if (screen == 10) {
       Clip* total = ads().screenChild("total_txt");
@@ -294,9 +304,9 @@ TEST_F(SaveRecordTest, ContinueWithoutAnOfferChangesNothing) {
   so().set("lastFrame", int32_t{99});
   so().set("score", int32_t{500});
   const int screen = ads().currentFrame();
-  ads().loadbtn_fun(PointerEvent{});
+  ads().record().loadbtn_fun(PointerEvent{});
   EXPECT_EQ(ads().currentFrame(), screen);
-  EXPECT_EQ(ads().score, 0);
+  EXPECT_EQ(ads().clock().score(), 0);
   EXPECT_FALSE(ads().gametimeStart);
   EXPECT_FALSE(MyVar::monopen);
 }
@@ -340,7 +350,7 @@ TEST(SaveAndContinue, PlayThenLeavingOnTheInstructionsLeavesNoContinue) {
   EXPECT_EQ(MyVar::so->keyCount(), 0u);
 
   ASSERT_EQ(game.run(toMenu() + "tap loadbtn\ndump\n"), 0) << game.output();
-  EXPECT_FALSE(game.ads().canContinue());
+  EXPECT_FALSE(game.ads().record().canContinue());
   EXPECT_EQ(firstDump(game)["label"], "playpage");
 }
 
