@@ -1,6 +1,7 @@
 // The whole game won through the real input path: tests/e2e/solution_path.txt played by the program from
-// the splash to the final page, once ad-free and once with adverts (closed by their close buttons as a
-// player would). The final page, the score it shows, every Done flag and an empty strip are checked.
+// the splash to the final page, once ad-free and once with adverts: the splash's interstitial and two
+// advert countdowns after 420 seconds of play each, every advert closed by its close button as a player
+// would. The final page, the score it shows, every Done flag and an empty strip are checked.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +13,12 @@ namespace bg::test {
 namespace {
 
 using nlohmann::json;
+
+// With adverts the player stands still at the end of a leg until the 420 seconds of play since the last
+// advert are up (`idleMs`), sits through the countdown (122 states) and closes the interstitial it brings.
+std::string advertBreak(int idleMs) {
+  return "wait " + std::to_string(idleMs) + "\nwait 4500\ntap overlay.service_interstitial.close_btn\nwait 0\n";
+}
 
 // The clip named `name` in a `tree` answer, or null.
 json findClip(const json& node, const std::string& name) {
@@ -30,7 +37,12 @@ TEST(SolutionPath, WinsTheGameFromTheSplashToTheFinalPageAdFreeAndWithAdverts) {
     std::vector<std::string> legs = solutionLegs();
     ASSERT_GE(legs.size(), 2u);
     std::string script = toMenu(adverts);
-    for (size_t i = 0; i + 1 < legs.size(); ++i) script += legs[i];
+    for (size_t i = 0; i + 1 < legs.size(); ++i) {
+      script += legs[i];
+      // 55 s of play in the first leg, 81 more in the next three.
+      if (adverts && i == 0) script += advertBreak(366000);
+      if (adverts && i == 3) script += advertBreak(339000);
+    }
     script += "tree pannals\n" + legs.back() + "wait 1000\ntree\ndump\n";
     ProgramRun run = runProgram(dir, script);
     ASSERT_EQ(run.status, 0) << run.errors();
@@ -40,6 +52,10 @@ TEST(SolutionPath, WinsTheGameFromTheSplashToTheFinalPageAdFreeAndWithAdverts) {
     const json& state = dump["state"];
     const json& root = dump["root"];
     EXPECT_EQ(root["adFree"], !adverts);
+    int dismissed = 0;
+    for (const auto& j : run.lines)
+      if (j.is_object() && j.value("text", "") == "[AdMobExample] Screen Dismissed.") ++dismissed;
+    EXPECT_EQ(dismissed, adverts ? 3 : 0) << "the splash's interstitial and the two countdowns' ones closed";
 
     EXPECT_EQ(dump["label"], "finalpages");
     int seconds = root["timerunss"];
