@@ -2,17 +2,16 @@
 // Runs the game's program headless on a driver script in a fresh process, with a data folder that outlives
 // the run (so a later run continues what this one saved), and reads its JSON lines back. Also the shipped
 // solution script, cut into its legs.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "platform/store/kv_store.h"
 

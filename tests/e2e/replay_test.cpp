@@ -1,12 +1,12 @@
 // Replays: one scripted play through the driver, run twice in fresh processes, ends in the same state
 // to the last field, and in the state a player would expect; so does the whole solution, and the solution
 // left at the end of every leg and continued in a fresh process ends as the unbroken run.
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "tests/e2e/program_run.h"
 

@@ -71,8 +71,8 @@ TEST(SolutionPath, WinsTheGameFromTheSplashToTheFinalPageAdFreeAndWithAdverts) {
     for (const char* done : {"WoodDone", "ColorDone", "ArrowDone", "LeafDone", "FarmDone", "SymbolDone", "IconDone",
                              "AppleDone", "LevelDone", "BookDone", "SizeDone", "SwapMoveDone", "All_hitted"})
       EXPECT_EQ(state[done], true) << done;
-    for (const char* clue : {"WoodClue", "ColorClue", "ArrowClue", "LeafClue1", "LeafClue2", "LeafClue3",
-                             "SymbolClue", "IconClue", "AppleClue", "LevelClue", "BookClue", "SizeClue"})
+    for (const char* clue : {"WoodClue", "ColorClue", "ArrowClue", "LeafClue1", "LeafClue2", "LeafClue3", "SymbolClue",
+                             "IconClue", "AppleClue", "LevelClue", "BookClue", "SizeClue"})
       EXPECT_EQ(state[clue], true) << clue;
     // Every close-up retired, every door opened, both keys used, every pickup taken.
     for (const char* flags : {"FrmArr", "OpenArr", "KeyHitArr", "KeyTakeArr", "HammerHitArr", "KettleHitArr",
@@ -85,7 +85,8 @@ TEST(SolutionPath, WinsTheGameFromTheSplashToTheFinalPageAdFreeAndWithAdverts) {
     EXPECT_EQ(root["array"], json::array());
     json strip = run.last("tree");
     for (auto it = run.lines.rbegin(); it != run.lines.rend(); ++it)
-      if (it->is_object() && it->value("reply", "") == "tree" && (*it)["tree"].value("name", "") == "pannals") strip = (*it)["tree"];
+      if (it->is_object() && it->value("reply", "") == "tree" && (*it)["tree"].value("name", "") == "pannals")
+        strip = (*it)["tree"];
     ASSERT_EQ(strip.value("name", ""), "pannals");
     json bg = findClip(strip, "strip_bg");
     ASSERT_FALSE(bg.is_null());
