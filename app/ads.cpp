@@ -236,7 +236,7 @@ void Ads::setupControls() {
   onPress("Left_btn", "Left_btnFun", [](Ads& a, const PointerEvent& e) { a.scenes_.Left_btnFun(e); });
   onPress("Up_btn", "Up_btnFun", [](Ads& a, const PointerEvent& e) { a.scenes_.Up_btnFun(e); });
   onPress("mute_btn", "mutefun", [](Ads& a, const PointerEvent& e) { a.clock_.mutefun(e); });
-  if (Clip* strip = child("pannals")) strip->setButtonMode(true);
+  // The strip itself has no hand: its icons have theirs, so its empty slots and gaps show the arrow.
 }
 
 void Ads::onPress(const char* name, const char* handler, PressHandler fn) {

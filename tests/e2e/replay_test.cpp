@@ -1,12 +1,14 @@
 // Replays: one scripted play through the driver, run twice in fresh processes, ends in the same state
-// to the last field, and in the state a player would expect.
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <string>
-
+// to the last field, and in the state a player would expect; so does the whole solution, and the solution
+// left at the end of every leg and continued in a fresh process ends as the unbroken run.
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/program_run.h"
 
 namespace bg::test {
 namespace {
@@ -46,30 +48,13 @@ wait 1000
 dump
 )";
 
-// The final `dump` of one run of the program on `script`, and its exit status.
+// The final `dump` of one run of the program on `script` in a data folder of its own, and its exit status.
 nlohmann::json runOnce(const std::string& script, int* status) {
-  char tmpl[] = "/tmp/bg-replay-XXXXXX";
-  std::string dir = mkdtemp(tmpl);
-  std::string path = dir + "/script.txt";
-  std::ofstream(path) << script;
-  std::string cmd = std::string(BG_BINARY) + " --headless --script " + path + " --data-dir " + dir;
-  FILE* p = popen(cmd.c_str(), "r");
-  nlohmann::json dump;
-  char buf[1 << 16];
-  std::string line;
-  while (p && fgets(buf, sizeof buf, p)) {
-    line += buf;
-    if (line.back() != '\n') continue;
-    auto j = nlohmann::json::parse(line, nullptr, false);
-    if (j.is_object() && j.value("reply", "") == "dump") dump = j;
-    if (j.is_object() && j.contains("error")) ADD_FAILURE() << line;
-    line.clear();
-  }
-  int st = p ? pclose(p) : -1;
-  *status = WEXITSTATUS(st);
-  std::string rm = "rm -rf " + dir;
-  (void)std::system(rm.c_str());
-  return dump;
+  DataDir dir;
+  ProgramRun run = runProgram(dir, script);
+  EXPECT_EQ(run.errors(), "");
+  *status = run.status;
+  return run.last("dump");
 }
 
 TEST(Replay, AScriptedPlayEndsInTheSameStateEveryTimeAndTheExpectedOne) {
@@ -89,6 +74,57 @@ TEST(Replay, AScriptedPlayEndsInTheSameStateEveryTimeAndTheExpectedOne) {
   // pause ends at 9.4 s, 11 more: 16 seconds, 7 points each.
   EXPECT_EQ(a["root"]["timerunss"], 16);
   EXPECT_EQ(a["root"]["score"], 16 * 7);
+}
+
+// The fields of `a` and `b` (each a dump) that differ, as "part.name: a / b" lines.
+std::string differences(const nlohmann::json& a, const nlohmann::json& b) {
+  std::string d;
+  for (const char* part : {"state", "root"}) {
+    for (const auto& [k, v] : a[part].items())
+      if (!b[part].contains(k) || b[part][k] != v)
+        d += std::string(part) + "." + k + ": " + v.dump() + " / " + b[part].value(k, nlohmann::json()).dump() + "\n";
+    for (const auto& [k, v] : b[part].items())
+      if (!a[part].contains(k)) d += std::string(part) + "." + k + ": missing / " + v.dump() + "\n";
+  }
+  if (a["label"] != b["label"]) d += "label: " + a["label"].dump() + " / " + b["label"].dump() + "\n";
+  return d;
+}
+
+// The whole solution in one fresh ad-free process, ending with a dump.
+ProgramRun unbrokenSolution() {
+  DataDir dir;
+  dir.setAdFree();
+  return runProgram(dir, toMenu(false) + solutionPath() + "wait 1000\ndump\n");
+}
+
+TEST(Replay, TheSolutionPlayedTwiceInFreshProcessesEndsInTheSameFullDump) {
+  ProgramRun a = unbrokenSolution();
+  ProgramRun b = unbrokenSolution();
+  ASSERT_EQ(a.status, 0) << a.errors();
+  ASSERT_EQ(b.status, 0) << b.errors();
+  nlohmann::json da = a.last("dump"), db = b.last("dump");
+  ASSERT_EQ(da["label"], "finalpages");
+  EXPECT_EQ(std::hash<std::string>{}(da.dump()), std::hash<std::string>{}(db.dump())) << differences(da, db);
+}
+
+TEST(Replay, TheSolutionLeftAtTheEndOfEveryLegAndContinuedEndsAsTheUnbrokenRun) {
+  ProgramRun whole = unbrokenSolution();
+  ASSERT_EQ(whole.status, 0) << whole.errors();
+  std::vector<std::string> legs = solutionLegs();
+  ASSERT_GE(legs.size(), 5u);
+  DataDir dir;
+  dir.setAdFree();
+  ProgramRun last;
+  for (size_t i = 0; i < legs.size(); ++i) {
+    SCOPED_TRACE("leg " + std::to_string(i + 1));
+    // Each leg but the first starts from the menu's Continue in a fresh process; each but the last ends
+    // with the app sent to the background and the process ending there.
+    std::string script = toMenu(false) + (i ? "tap loadbtn\n" : "") + legs[i];
+    script += i + 1 < legs.size() ? "deactivate\n" : "wait 1000\ndump\n";
+    last = runProgram(dir, script);
+    ASSERT_EQ(last.status, 0) << last.errors();
+  }
+  EXPECT_EQ(differences(whole.last("dump"), last.last("dump")), "");
 }
 
 }  // namespace

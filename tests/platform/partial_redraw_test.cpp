@@ -39,6 +39,9 @@ struct Change {
   const char* what;
   std::function<void(RuntimeFixture&)> apply;
   size_t rects;  // rectangles the partial frame redraws
+  // False where the count is only a ceiling: a clip built where a discarded one stood may reuse its address
+  // and, with the same class, state and place, its look, which then needs no redraw at all.
+  bool exact = true;
 };
 
 // The changes, in order, each on the view the ones before left.
@@ -60,7 +63,7 @@ const std::vector<Change>& changes() {
        },
        2},
       {"a clip hidden", [](RuntimeFixture& f) { f.at("ring").setVisible(false); }, 1},
-      {"clips discarded and built", [](RuntimeFixture& f) { f.stage->root()->gotoAndStop("three"); }, 2},
+      {"clips discarded and built", [](RuntimeFixture& f) { f.stage->root()->gotoAndStop("three"); }, 2, false},
   };
   return list;
 }
@@ -80,7 +83,11 @@ void expectPartsMatchWhole(RuntimeFixture& f, Renderer& partial, const std::func
     partial.draw(*f.stage);
     whole->draw(*f.stage);
     EXPECT_EQ(pixels(read()), pixels(whole->surface()));
-    EXPECT_EQ(partial.lastRedrawnRects().size(), c.rects);
+    if (c.exact) {
+      EXPECT_EQ(partial.lastRedrawnRects().size(), c.rects);
+    } else {
+      EXPECT_LE(partial.lastRedrawnRects().size(), c.rects);
+    }
     EXPECT_TRUE(disjoint(partial.lastRedrawnRects()));
     EXPECT_LT(partial.lastRedrawnArea(), double(kW) * kH / 4);
   }
