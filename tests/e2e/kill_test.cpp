@@ -8,17 +8,17 @@
 // score and the clock texts move with the number (by one second a save at most: the advert countdown
 // holds the clock). BG_KILLS sets the number of kills (scripts/kill-test.sh
 // runs 1,000).
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "platform/store/kv_store.h"
 #include "tests/game/driver_process.h"
@@ -91,7 +91,9 @@ struct Chain {
     std::set<std::string> got;
     for (const auto& [k, v] : so->values()) got.insert(k);
     if (got != keys) {
-      return fail("the record holds " + std::to_string(got.size()) + " keys, a whole one " + std::to_string(keys.size())), -1;
+      return fail("the record holds " + std::to_string(got.size()) + " keys, a whole one " +
+                  std::to_string(keys.size())),
+             -1;
     }
     const auto bgf = so->getInt("bgf");
     const auto panel = so->getNumber("panelFrame");
@@ -100,7 +102,8 @@ struct Chain {
     const auto score = so->getInt("score");
     const auto min = so->getText("min");
     const auto sec = so->getText("sec");
-    if (!bgf || !panel || !ksk || !secs || !score || !min || !sec) return fail("a key of the record has the wrong type"), -1;
+    if (!bgf || !panel || !ksk || !secs || !score || !min || !sec)
+      return fail("a key of the record has the wrong type"), -1;
     const int n = *bgf;
     if (n < confirmed || n > lastSent) {
       return fail("save " + std::to_string(n) + " on disk, not one of " + std::to_string(confirmed) + ".." +
@@ -170,7 +173,8 @@ struct Chain {
     std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, kMaxKillDelayUs)(rng)));
     game.kill(SIGKILL);
     const int st = game.waitExit();
-    if (!WIFSIGNALED(st) || WTERMSIG(st) != SIGKILL) return fail("the program ended before its kill: " + describeExit(st));
+    if (!WIFSIGNALED(st) || WTERMSIG(st) != SIGKILL)
+      return fail("the program ended before its kill: " + describeExit(st));
     ++done;
     return true;
   }

@@ -5,21 +5,22 @@
 //
 // BG_RANDOM_PLAY_SEED and BG_RANDOM_PLAY_MINUTES (minutes of virtual play) choose another run; the long one
 // is scripts/random-play.sh. A failure names the seed and writes the script played so far to a file (as
-// does BG_RANDOM_PLAY_SCRIPT=FILE for any run), which the program replays (`bramblegate --headless --script FILE`, one process per "# process" section).
+// does BG_RANDOM_PLAY_SCRIPT=FILE for any run), which the program replays (`bramblegate --headless --script FILE`, one
+// process per "# process" section).
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "tests/game/driver_process.h"
 
@@ -58,7 +59,7 @@ double envMinutes(const char* name, double fallback) {
 struct Node {
   std::string path;  // dot path from the root view, as `tap` takes it
   std::string name;
-  bool shown = false;      // it and every parent visible
+  bool shown = false;  // it and every parent visible
   bool clickable = false;
   double x = 0, y = 0, w = 0, h = 0;
   std::string label;
@@ -112,7 +113,8 @@ class RandomPlayer {
       ++steps_;
       step();
     }
-    if (failure_.empty() && game_ && !game_->finish()) fail("the program did not end cleanly: " + describeExit(game_->waitExit()));
+    if (failure_.empty() && game_ && !game_->finish())
+      fail("the program did not end cleanly: " + describeExit(game_->waitExit()));
     if (const char* keep = std::getenv("BG_RANDOM_PLAY_SCRIPT")) writeScript(keep);
     return failure_;
   }
@@ -247,7 +249,8 @@ class RandomPlayer {
     for (const char* ask : {"dump", "tree"}) {
       // Error lines of the step's own lines come before this reply.
       std::optional<json> reply = game_->send(ask) ? game_->readLine() : std::nullopt;
-      for (; reply && !(reply->is_object() && reply->contains("reply")); reply = game_->readLine()) seen.push_back(*reply);
+      for (; reply && !(reply->is_object() && reply->contains("reply")); reply = game_->readLine())
+        seen.push_back(*reply);
       if (!reply) return ended(seen);
       (std::string(ask) == "dump" ? dump_ : tree_) = *reply;
     }
@@ -296,7 +299,8 @@ class RandomPlayer {
       if (!isFlagArray(v)) continue;
       auto& before = baseline_[name];
       for (size_t i = 1; i < v.size() && i < before.size(); ++i)
-        if (before[i] == "true" && v[i] == "false") return fail(name + "[" + std::to_string(i) + "] went back to \"false\"");
+        if (before[i] == "true" && v[i] == "false")
+          return fail(name + "[" + std::to_string(i) + "] went back to \"false\"");
       before = v.get<std::vector<std::string>>();
     }
     size_t set = 0;
@@ -320,8 +324,8 @@ class RandomPlayer {
         const Node* mk = byPath.count(marker) ? byPath[marker] : nullptr;
         if (!ic || !mk) return fail("no " + (ic ? marker : icon) + " for the strip " + array.dump());
         if (ic->x != mk->x || ic->y != mk->y) {
-          return fail(icon + " at (" + std::to_string(ic->x) + ", " + std::to_string(ic->y) + "), its marker " + marker +
-                      " at (" + std::to_string(mk->x) + ", " + std::to_string(mk->y) + ")");
+          return fail(icon + " at (" + std::to_string(ic->x) + ", " + std::to_string(ic->y) + "), its marker " +
+                      marker + " at (" + std::to_string(mk->x) + ", " + std::to_string(mk->y) + ")");
         }
       }
     }
@@ -339,8 +343,9 @@ class RandomPlayer {
     const std::string file = "/tmp/bg-random-play-" + std::to_string(seed_) + ".txt";
     writeScript(file);
     std::ostringstream msg;
-    msg << what << "\n  seed " << seed_ << ", step " << steps_ << ", " << virtualMs_ / 1000 << " s of virtual play, screen "
-        << dump_.value("screen", 0) << "; the script is in " << file << "; its last lines:\n";
+    msg << what << "\n  seed " << seed_ << ", step " << steps_ << ", " << virtualMs_ / 1000
+        << " s of virtual play, screen " << dump_.value("screen", 0) << "; the script is in " << file
+        << "; its last lines:\n";
     for (size_t i = script_.size() > kShownLines ? script_.size() - kShownLines : 0; i < script_.size(); ++i)
       msg << "    " << script_[i] << '\n';
     failure_ = msg.str();
