@@ -4,6 +4,7 @@
 // The loader must refuse a bad file with an error, never crash, hang or leak.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -32,6 +33,10 @@ std::string& assetDir() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char tmpl[] = "/tmp/bg-fuzz-clips-XXXXXX";
   assetDir() = mkdtemp(tmpl);
+  std::atexit([] {
+    std::error_code ec;
+    fs::remove_all(assetDir(), ec);
+  });
   fs::copy(BG_FIXTURE_DIR "/runtime", assetDir(), fs::copy_options::recursive);
   return 0;
 }

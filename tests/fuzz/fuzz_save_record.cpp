@@ -8,6 +8,7 @@
 // Input: repeated [key byte][kind byte][length byte][length bytes of value].
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -48,6 +49,11 @@ Game& world() {
     // Saves sync to disk: a folder in memory keeps that fast.
     char tmpl[] = "/dev/shm/bg-fuzz-record-XXXXXX";
     w->dataDir = mkdtemp(tmpl);
+    static const std::string made = w->dataDir;
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(made, ec);
+    });
     bg::HostOptions opt;
     opt.headless = true;
     opt.script = "-";
