@@ -3,6 +3,12 @@
 // every step the game's invariants hold. The player knows no puzzle: it reads the clip tree the driver
 // reports, so it plays whatever game the tree holds.
 //
+// A random player alone gets little past the first scenes, so the run is cut into episodes: each starts a
+// new game in a fresh data folder, replays the solution path (tests/e2e/solution_path.txt) up to a seeded
+// line (a leg boundary or a line inside a leg, where something may still be moving), and plays randomly
+// from there. The invariants are so checked deep in the game: a full strip, counted items carried, locks
+// half dialled, boards mid-swap, the adverts of later play.
+//
 // BG_RANDOM_PLAY_SEED and BG_RANDOM_PLAY_MINUTES (minutes of virtual play) choose another run; the long one
 // is scripts/random-play.sh. A failure names the seed and writes the script played so far to a file (as
 // does BG_RANDOM_PLAY_SCRIPT=FILE for any run), which the program replays (`bramblegate --headless --script FILE`, one
@@ -22,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/program_run.h"
 #include "tests/game/driver_process.h"
 
 namespace bg::test {
@@ -42,6 +49,11 @@ constexpr int kPointsPerSecond = 7;
 // The CI run: its seed and its minutes of virtual play.
 constexpr unsigned kDefaultSeed = 13;
 constexpr double kDefaultMinutes = 10;
+// Virtual minutes of random play in one episode, after its replayed prefix (BG_RANDOM_PLAY_EPISODE).
+constexpr double kDefaultEpisodeMinutes = 2.5;
+// The solution path's advert breaks, as in its own test: after these legs, the player stands still until
+// the 420 s of play since the last advert are up, sits through the countdown and closes the interstitial.
+constexpr std::pair<size_t, int> kAdvertBreaks[] = {{0, 366000}, {3, 339000}};
 // Lines of the script shown in a failure message.
 constexpr size_t kShownLines = 25;
 
@@ -96,9 +108,16 @@ bool isFlagArray(const json& v) {
 
 class RandomPlayer {
  public:
-  RandomPlayer(unsigned seed, double minutes) : seed_(seed), rng_(seed), targetMs_(minutes * 60 * 1000) {
+  RandomPlayer(unsigned seed, double minutes, double episodeMinutes)
+      : seed_(seed), rng_(seed), targetMs_(minutes * 60 * 1000), episodeMs_(episodeMinutes * 60 * 1000) {
     char tmpl[] = "/tmp/bg-random-play-XXXXXX";
     dataDir_ = mkdtemp(tmpl);
+    for (const std::string& leg : solutionLegs()) {
+      legs_.emplace_back();
+      std::istringstream in(leg);
+      for (std::string l; std::getline(in, l);)
+        if (!l.empty() && l[0] != '#') legs_.back().push_back(l);
+    }
   }
   ~RandomPlayer() {
     game_.reset();
@@ -108,10 +127,14 @@ class RandomPlayer {
 
   /// Plays until the virtual time is up or an invariant fails; the failure, or empty.
   std::string play() {
-    startProcess();
+    if (legs_.empty()) fail("no legs in the solution path");
     while (failure_.empty() && virtualMs_ < targetMs_) {
-      ++steps_;
-      step();
+      startEpisode();
+      const double episodeEnd = std::min(targetMs_, virtualMs_ + episodeMs_);
+      while (failure_.empty() && virtualMs_ < episodeEnd) {
+        ++steps_;
+        step();
+      }
     }
     if (failure_.empty() && game_ && !game_->finish())
       fail("the program did not end cleanly: " + describeExit(game_->waitExit()));
@@ -120,6 +143,7 @@ class RandomPlayer {
   }
   int steps() const { return steps_; }
   int processes() const { return processes_; }
+  int episodes() const { return episodes_; }
   /// What the run reached: screens shown, the most items held and the most flags set at once.
   std::string reached() const {
     std::string screens;
@@ -225,6 +249,43 @@ class RandomPlayer {
     restart();
   }
 
+  // --- episodes
+
+  // Ends the last episode's process, empties the data folder and starts a new game, which replays the
+  // solution path up to a seeded line: the legs before a seeded leg, then a seeded number of its lines.
+  void startEpisode() {
+    ++episodes_;
+    if (game_) {
+      act({"deactivate"});
+      if (!failure_.empty()) return;
+      if (!game_->finish()) return fail("the program did not end cleanly: " + describeExit(game_->waitExit()));
+      game_.reset();
+    }
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir_, ec))
+      std::filesystem::remove_all(entry.path(), ec);
+    const size_t leg = size_t(pick(0, int(legs_.size()) - 1));
+    // The first leg's first two lines start the game from the menu.
+    const size_t lines = size_t(pick(leg == 0 ? 2 : 0, int(legs_[leg].size()) - 1));
+    script_.push_back("# episode " + std::to_string(episodes_) + ": a new game (empty the data folder), the path to line " +
+                      std::to_string(lines) + " of leg " + std::to_string(leg + 1));
+    startProcess();
+    if (!failure_.empty()) return;
+    std::vector<std::string> prefix;
+    for (size_t i = 0; i <= leg; ++i) {
+      const auto& l = legs_[i];
+      prefix.insert(prefix.end(), l.begin(), i < leg ? l.end() : l.begin() + long(lines));
+      for (const auto& [after, idleMs] : kAdvertBreaks) {
+        if (after != i || i >= leg) continue;
+        for (const std::string& b : {"wait " + std::to_string(idleMs), std::string("wait 4500"),
+                                     std::string("tap overlay.service_interstitial.close_btn"), std::string("wait 0")})
+          prefix.push_back(b);
+      }
+    }
+    // The path is known to be sound: its lines go in as one step, and the invariants are checked at its end.
+    act(prefix, 0, false);
+  }
+
   // --- running the process
 
   void startProcess() {
@@ -238,11 +299,12 @@ class RandomPlayer {
 
   // Sends the step's lines, then reads the state back and checks every invariant. `quietMs` is how long the
   // step waited without any input.
-  void act(const std::vector<std::string>& lines, int quietMs = 0) {
+  // `played` counts the waits as random play.
+  void act(const std::vector<std::string>& lines, int quietMs = 0, bool played = true) {
     if (!failure_.empty()) return;
     for (const std::string& l : lines) {
       script_.push_back(l);
-      if (l.starts_with("wait ")) virtualMs_ += std::stod(l.substr(5));
+      if (played && l.starts_with("wait ")) virtualMs_ += std::stod(l.substr(5));
       if (!game_->send(l)) return ended({});
     }
     std::vector<json> seen;
@@ -365,8 +427,9 @@ class RandomPlayer {
 
   unsigned seed_;
   std::mt19937 rng_;
-  double targetMs_, virtualMs_ = 0;
-  int steps_ = 0, processes_ = 0;
+  double targetMs_, episodeMs_, virtualMs_ = 0;
+  int steps_ = 0, processes_ = 0, episodes_ = 0;
+  std::vector<std::vector<std::string>> legs_;  // the solution path's lines, comments left out, by leg
   std::string dataDir_;
   std::unique_ptr<DriverProcess> game_;
   std::vector<std::string> script_;
@@ -381,11 +444,12 @@ class RandomPlayer {
 
 TEST(RandomPlay, EveryInvariantHoldsAfterEveryStepOfASeededRun) {
   const unsigned seed = envNumber("BG_RANDOM_PLAY_SEED", kDefaultSeed);
-  RandomPlayer player(seed, envMinutes("BG_RANDOM_PLAY_MINUTES", kDefaultMinutes));
+  RandomPlayer player(seed, envMinutes("BG_RANDOM_PLAY_MINUTES", kDefaultMinutes),
+                      envMinutes("BG_RANDOM_PLAY_EPISODE", kDefaultEpisodeMinutes));
   const std::string failure = player.play();
   EXPECT_EQ(failure, "");
   std::cout << "random play, seed " << seed << ": " << player.steps() << " steps, " << player.virtualMinutes()
-            << " virtual minutes, " << player.processes() << " processes; " << player.reached() << '\n';
+            << " virtual minutes, " << player.episodes() << " episodes, " << player.processes() << " processes; " << player.reached() << '\n';
 }
 
 }  // namespace
