@@ -12,7 +12,8 @@
 // BG_RANDOM_PLAY_SEED and BG_RANDOM_PLAY_MINUTES (minutes of virtual play) choose another run; the long one
 // is scripts/random-play.sh. A failure names the seed and writes the script played so far to a file (as
 // does BG_RANDOM_PLAY_SCRIPT=FILE for any run), which the program replays (`bramblegate --headless --script FILE`, one
-// process per "# process" section).
+// process per "# process" section, the data folder emptied at each "# episode" line).
+// BG_RANDOM_PLAY_EPISODE sets the minutes of random play in an episode.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -267,8 +268,9 @@ class RandomPlayer {
     const size_t leg = size_t(pick(0, int(legs_.size()) - 1));
     // The first leg's first two lines start the game from the menu.
     const size_t lines = size_t(pick(leg == 0 ? 2 : 0, int(legs_[leg].size()) - 1));
-    script_.push_back("# episode " + std::to_string(episodes_) + ": a new game (empty the data folder), the path to line " +
-                      std::to_string(lines) + " of leg " + std::to_string(leg + 1));
+    script_.push_back("# episode " + std::to_string(episodes_) +
+                      ": a new game (empty the data folder), the path to line " + std::to_string(lines) + " of leg " +
+                      std::to_string(leg + 1));
     startProcess();
     if (!failure_.empty()) return;
     std::vector<std::string> prefix;
@@ -449,7 +451,8 @@ TEST(RandomPlay, EveryInvariantHoldsAfterEveryStepOfASeededRun) {
   const std::string failure = player.play();
   EXPECT_EQ(failure, "");
   std::cout << "random play, seed " << seed << ": " << player.steps() << " steps, " << player.virtualMinutes()
-            << " virtual minutes, " << player.episodes() << " episodes, " << player.processes() << " processes; " << player.reached() << '\n';
+            << " virtual minutes, " << player.episodes() << " episodes, " << player.processes() << " processes; "
+            << player.reached() << '\n';
 }
 
 }  // namespace
