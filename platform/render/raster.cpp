@@ -203,8 +203,13 @@ bool svgMask(const std::vector<uint8_t>& bytes, AlphaMask* mask, std::string* er
   *mask = AlphaMask(pw, ph);
   for (int y = 0; y < ph; ++y) {
     const auto* in = reinterpret_cast<const uint32_t*>(src + size_t(y) * size_t(srcPitch));
-    for (int x = 0; x < pw; ++x)
-      if ((in[x] >> 24) >= kOpaqueAlpha) mask->set(x, y);
+    uint64_t* out = mask->row(y);
+    for (int x0 = 0; x0 < pw; x0 += 64) {
+      uint64_t word = 0;
+      for (int x = x0, end = std::min(pw, x0 + 64); x < end; ++x)
+        word |= uint64_t((in[x] >> 24) >= kOpaqueAlpha) << (x - x0);
+      out[x0 / 64] = word;
+    }
   }
   return true;
 }
