@@ -187,10 +187,11 @@ SurfacePtr rasterise(const std::vector<uint8_t>& bytes, bool svg, double scale, 
 bool svgMask(const std::vector<uint8_t>& bytes, AlphaMask* mask, std::string* error) {
   std::string why;
   CairoPtr cs;
-  if (bytes.empty() || bytes.size() > kMaxPictureBytes)
+  if (bytes.empty() || bytes.size() > kMaxPictureBytes) {
     why = "the file is empty or larger than a picture may be";
-  else
+  } else {
     cs = drawSvg(bytes, 0, &why);
+  }
   if (!cs) {
     if (error) *error = why;
     return false;
