@@ -57,6 +57,14 @@ std::shared_ptr<Picture> Picture::load(const std::string& path, std::string* err
 }
 
 void Picture::buildMask() const {
+  // An SVG's mask comes from the rasteriser's alpha directly: no RGBA surface is made for it.
+  AlphaMask m;
+  if (svg_ && svgMask(bytes_, &m, nullptr) && m.width() == std::max(1, int(std::lround(w_))) &&
+      m.height() == std::max(1, int(std::lround(h_)))) {
+    mask_ = std::move(m);
+    maskBuilt_ = true;
+    return;
+  }
   SurfacePtr img = rasterise(bytes_, svg_, 0, nullptr);
   if (img) takeMaskFrom(*img, 1.0);
   maskBuilt_ = true;  // a picture that cannot be rasterised again has no opaque pixels

@@ -31,6 +31,8 @@ class AlphaMask {
   }
   /// Marks pixel (x, y), which must lie inside, opaque.
   void set(int x, int y) { bits_[size_t(y) * stride_ + x / 64] |= uint64_t(1) << (x % 64); }
+  /// The words of row `y` for writing; bits past the width must stay zero.
+  uint64_t* row(int y) { return bits_.data() + size_t(y) * stride_; }
 
  private:
   int w_ = 0, h_ = 0, stride_ = 0;

@@ -27,6 +27,16 @@ TEST(ShippedArt, EveryPictureRasterisesAtItsOwnSizeWithSomethingOpaque) {
     for (int y = 0; y < s->h && !opaque; ++y)
       for (int x = 0; x < s->w && !opaque; ++x) opaque = px[size_t(y) * size_t(s->pitch) + size_t(x) * 4 + 3] != 0;
     EXPECT_TRUE(opaque) << e.path() << " draws nothing";
+    // The mask built for hit tests straight from the rasteriser has the same bits as the drawn pixels.
+    AlphaMask m;
+    ASSERT_TRUE(svgMask(bytes, &m, &why)) << e.path() << ": " << why;
+    ASSERT_EQ(m.width(), s->w) << e.path();
+    ASSERT_EQ(m.height(), s->h) << e.path();
+    int differ = 0;
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->w; ++x)
+        differ += m.at(x, y) != (px[size_t(y) * size_t(s->pitch) + size_t(x) * 4 + 3] >= kOpaqueAlpha);
+    EXPECT_EQ(differ, 0) << e.path() << ": pixels whose opacity differs between the mask and the drawing";
     ++checked;
   }
   EXPECT_GT(checked, 0);
