@@ -7,61 +7,28 @@
 //    every cell is counted and nothing opens (aim: at most 5 microseconds).
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <sstream>
-
 #include "app/ads.h"
-#include "app/bramblegate_game.h"
-#include "platform/host/host.h"
 #include "puzzles/ball_ring.h"
 #include "puzzles/swap_board.h"
 #include "state/my_var.h"
+#include "tests/game/game_harness.h"
 
 namespace {
 
 using namespace bg;
 
-constexpr int kSplashMs = 5000 + 273 * 1000 / 30 + 100;
-
-// A headless run of the game on a script, kept for the benchmark to work on.
-struct Run {
-  std::string dir;
-  std::unique_ptr<BramblegateGame> game = std::make_unique<BramblegateGame>();
-  std::unique_ptr<Host> host;
-  std::ostringstream out;
-  explicit Run(const std::string& script) {
-    char tmpl[] = "/tmp/bg-boards-bench-XXXXXX";
-    dir = mkdtemp(tmpl);
-    MyVar::so.reset();
-    MyVar::reset_fun();
-    HostOptions opt;
-    opt.headless = true;
-    opt.script = "-";
-    opt.dataDir = dir;
-    host = std::make_unique<Host>(opt, gameHostSettings());
-    std::istringstream in("wait " + std::to_string(kSplashMs) + "\nservice admob close\nwait 0\ntap play_btn\n" +
-                          "tap next_btns\n" + script);
-    host->runScript(*game, in, out);
-  }
-  ~Run() {
-    host.reset();
-    MyVar::so.reset();
-    std::filesystem::remove_all(dir);
-  }
-  Stage& stage() { return host->stage(); }
-};
-
 // The ring open and ready, the ball picked up from r1.
 struct Drag {
-  Run run{""};
+  test::GameHarness run;
   BallRing* ring = nullptr;
   Point near1, near2;  // two pointer positions close to r2 that do not yet touch its target
   bool ok = false;
   Drag() {
+    if (run.run(test::GameHarness::newGame()) != 0) return;
     setFlag(MyVar::OpenArr, 8);
     MyVar::icon1_hitted = true;
-    run.game->ads()->gotoScreen("f4");
-    Stage& st = run.stage();
+    run.ads().gotoScreen("f4");
+    Stage& st = run.host().stage();
     Clip* mv = st.find("Clip5.mv30");
     if (!mv) return;
     Point p = mv->bounds().center();
@@ -81,7 +48,7 @@ struct Drag {
 void BM_PointerMoveDuringTheBallDrag(benchmark::State& state) {
   Drag d;
   if (!d.ok) return state.SkipWithError("the ring did not open");
-  Stage& st = d.run.stage();
+  Stage& st = d.run.host().stage();
   bool flip = false;
   for (auto _ : state) {
     st.pointerMove((flip = !flip) ? d.near1 : d.near2);
@@ -105,9 +72,10 @@ BENCHMARK(BM_BallMoveHandler)->Unit(benchmark::kMicrosecond);
 
 // The board of `closeUp` in `screen`, lid open, with its target layout set and its clue not found.
 void successTest(benchmark::State& state, const char* screen, const char* closeUp) {
-  Run run("");
-  run.game->ads()->gotoScreen(screen);
-  Stage& st = run.stage();
+  test::GameHarness run;
+  if (run.run(test::GameHarness::newGame()) != 0) return state.SkipWithError(run.output().c_str());
+  run.ads().gotoScreen(screen);
+  Stage& st = run.host().stage();
   for (const std::string& path : {std::string(closeUp), std::string(closeUp) + ".box1.door1"}) {
     Clip* c = st.find(path);
     if (!c) return state.SkipWithError(("no " + path).c_str());
