@@ -53,9 +53,10 @@ class PassageDoor final : public Clip {
   }
   /// The doorway's click: through to "f4".
   void door1fun() {
-    if (GameRoot* root = gameRoot(*this)) root->playSound("Button");
-    // The root view is the screen switcher: its labels are the screens.
-    if (Clip* view = stage().root(); view && gameRoot(*this)) view->gotoAndStop(kBeyond);
+    if (GameRoot* root = gameRoot(*this)) {
+      root->playSound("Button");
+      root->gotoScreen(kBeyond);
+    }
   }
 
  private:
