@@ -1,5 +1,5 @@
 # The README's two commands, and the builds CI adds. Each installs what a fresh Debian machine lacks first.
-.PHONY: deps run test build clang sanitizers fuzz ci bench clean
+.PHONY: deps run test build clang sanitizers fuzz ci bench web-art clean
 
 JOBS ?= $(shell nproc)
 # CI sets WERROR=ON: a warning in the project's own code then fails the build.
@@ -49,6 +49,14 @@ ci:
 # Builds the benchmarks and prints their figures.
 bench: build
 	bash scripts/run-benchmarks.sh build/release
+
+# The art of the browser build: assets/art rasterised ahead of time into build/web-art/art@1x, @2x and @3x
+# by the release build's bg_prerender_art (a folder whose art has not changed is left as it is).
+WEB_ART_DENSITIES ?= 1 2 3
+web-art: deps
+	cmake --preset release -DBG_WERROR=$(WERROR) >/dev/null
+	cmake --build --preset release -j$(JOBS) --target bg_prerender_art
+	./build/release/tools/bg_prerender_art -j $(JOBS) assets/art build/web-art $(WEB_ART_DENSITIES)
 
 clean:
 	rm -rf build
