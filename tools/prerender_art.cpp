@@ -138,7 +138,7 @@ bool parseArgs(int argc, char** argv, Options* o, std::string* error) {
   o->outDir = rest[1];
   for (size_t i = 2; i < rest.size(); ++i) {
     double d = 0;
-    if (!parseNumber(rest[i], &d) || densityOfFolder(densityFolderName(d)) != d) {
+    if (!parseNumber(rest[i], &d) || !(d > 0) || densityOfFolder(densityFolderName(d)) != d) {
       *error = "a density is a number above 0 and up to " + std::to_string(int(kMaxArtDensity)) + ", not '" + rest[i] + "'";
       return false;
     }
