@@ -68,6 +68,12 @@ struct Options {
   int level = kDefaultLevel;
 };
 
+// Sets `error` and returns false.
+bool failWith(std::string* error, std::string why) {
+  *error = std::move(why);
+  return false;
+}
+
 bool isSvg(const fs::path& p) {
   std::string ext = p.extension().string();
   for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -119,11 +125,11 @@ bool parseArgs(int argc, char** argv, Options* o, std::string* error) {
       }
       ++i;
       if (a == "-j") {
-        if (v < 1 || v > kMaxJobs) return *error = "-j takes 1 to " + std::to_string(kMaxJobs), false;
+        if (v < 1 || v > kMaxJobs) return failWith(error, "-j takes 1 to " + std::to_string(kMaxJobs));
         o->jobs = int(v);
       } else {
         if (v < kMinPngLevel || v > kMaxPngLevel)
-          return *error = "--level takes " + std::to_string(kMinPngLevel) + " to " + std::to_string(kMaxPngLevel), false;
+          return failWith(error, "--level takes " + std::to_string(kMinPngLevel) + " to " + std::to_string(kMaxPngLevel));
         o->level = int(v);
       }
     } else {
@@ -151,7 +157,7 @@ bool parseArgs(int argc, char** argv, Options* o, std::string* error) {
 // Every file of the art folder, in name order, read, with each SVG's design size as the game takes it.
 bool readInputs(const fs::path& dir, std::vector<Input>* inputs, std::string* error) {
   std::error_code ec;
-  if (!fs::is_directory(dir, ec)) return *error = dir.string() + ": not a folder", false;
+  if (!fs::is_directory(dir, ec)) return failWith(error, dir.string() + ": not a folder");
   for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
     if (!it->is_regular_file(ec) || it->path().filename().string().starts_with(".")) continue;
@@ -162,22 +168,22 @@ bool readInputs(const fs::path& dir, std::vector<Input>* inputs, std::string* er
     in.out = in.svg ? in.name.substr(0, in.name.size() - 4) + ".png" : in.name;
     inputs->push_back(std::move(in));
   }
-  if (ec) return *error = dir.string() + ": " + ec.message(), false;
+  if (ec) return failWith(error, dir.string() + ": " + ec.message());
   std::sort(inputs->begin(), inputs->end(), [](const Input& a, const Input& b) { return a.name < b.name; });
   std::map<std::string, const Input*> outputs;
   for (Input& in : *inputs) {
-    if (!readFile(in.path, &in.bytes)) return *error = in.path.string() + ": cannot read the file", false;
+    if (!readFile(in.path, &in.bytes)) return failWith(error, in.path.string() + ": cannot read the file");
     if (in.svg) {
       // The design size the game gives the SVG when it loads it.
       std::string why;
       auto pic = Picture::load(in.path.string(), &why);
-      if (!pic) return *error = why, false;
+      if (!pic) return failWith(error, why);
       in.w = pic->width(), in.h = pic->height();
     }
     if (in.out == kArtManifest || in.out == kHashFile)
-      return *error = in.path.string() + ": the name is taken by the tool's own file", false;
+      return failWith(error, in.path.string() + ": the name is taken by the tool's own file");
     auto [at, fresh] = outputs.emplace(in.out, &in);
-    if (!fresh) return *error = in.path.string() + " and " + at->second->path.string() + " both become " + in.out, false;
+    if (!fresh) return failWith(error, in.path.string() + " and " + at->second->path.string() + " both become " + in.out);
   }
   return true;
 }
@@ -216,12 +222,12 @@ bool writeOne(const Input& in, const Target& t, int level, uint64_t* bytesOut, s
   if (in.svg) {
     std::string why;
     SurfacePtr s = rasterise(in.bytes, true, t.density, &why);
-    if (!s) return *error = in.path.string() + ": " + why, false;
+    if (!s) return failWith(error, in.path.string() + ": " + why);
     png = encodePng(*s, level, &why);
-    if (png.empty()) return *error = in.path.string() + ": " + why, false;
+    if (png.empty()) return failWith(error, in.path.string() + ": " + why);
     data = &png;
   }
-  if (!writeFile(dst, data->data(), data->size())) return *error = dst.string() + ": cannot write the file", false;
+  if (!writeFile(dst, data->data(), data->size())) return failWith(error, dst.string() + ": cannot write the file");
   *bytesOut = data->size();
   return true;
 }
