@@ -20,11 +20,10 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/clip/prerendered_art.h"
 #include "platform/render/picture.h"
@@ -129,7 +128,8 @@ bool parseArgs(int argc, char** argv, Options* o, std::string* error) {
         o->jobs = int(v);
       } else {
         if (v < kMinPngLevel || v > kMaxPngLevel)
-          return failWith(error, "--level takes " + std::to_string(kMinPngLevel) + " to " + std::to_string(kMaxPngLevel));
+          return failWith(error,
+                          "--level takes " + std::to_string(kMinPngLevel) + " to " + std::to_string(kMaxPngLevel));
         o->level = int(v);
       }
     } else {
@@ -145,7 +145,8 @@ bool parseArgs(int argc, char** argv, Options* o, std::string* error) {
   for (size_t i = 2; i < rest.size(); ++i) {
     double d = 0;
     if (!parseNumber(rest[i], &d) || !(d > 0) || densityOfFolder(densityFolderName(d)) != d) {
-      *error = "a density is a number above 0 and up to " + std::to_string(int(kMaxArtDensity)) + ", not '" + rest[i] + "'";
+      *error =
+          "a density is a number above 0 and up to " + std::to_string(int(kMaxArtDensity)) + ", not '" + rest[i] + "'";
       return false;
     }
     if (std::find(o->densities.begin(), o->densities.end(), d) == o->densities.end()) o->densities.push_back(d);
@@ -183,7 +184,8 @@ bool readInputs(const fs::path& dir, std::vector<Input>* inputs, std::string* er
     if (in.out == kArtManifest || in.out == kHashFile)
       return failWith(error, in.path.string() + ": the name is taken by the tool's own file");
     auto [at, fresh] = outputs.emplace(in.out, &in);
-    if (!fresh) return failWith(error, in.path.string() + " and " + at->second->path.string() + " both become " + in.out);
+    if (!fresh)
+      return failWith(error, in.path.string() + " and " + at->second->path.string() + " both become " + in.out);
   }
   return true;
 }
@@ -208,7 +210,8 @@ bool upToDate(const Target& t, const std::vector<Input>& inputs) {
   std::vector<uint8_t> kept;
   if (!readFile(t.folder / kHashFile, &kept) || std::string(kept.begin(), kept.end()) != t.hash) return false;
   std::error_code ec;
-  return std::all_of(inputs.begin(), inputs.end(), [&](const Input& in) { return fs::exists(t.folder / in.out, ec); }) &&
+  return std::all_of(inputs.begin(), inputs.end(),
+                     [&](const Input& in) { return fs::exists(t.folder / in.out, ec); }) &&
          fs::exists(t.folder / kArtManifest, ec);
 }
 

@@ -12,22 +12,21 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "platform/clip/assets.h"
 #include "platform/clip/stage.h"
@@ -49,10 +48,10 @@ TEST(PrerenderedArt, TheLowestDensityAtOrAboveTheScaleIsTakenElseTheHighest) {
     std::vector<double> present;
     double chosen;
   } cases[] = {
-      {1, {1, 2, 3}, 1},         {2, {3, 1, 2}, 2},       {3, {1, 2, 3}, 3},
-      {1.5, {1, 2, 3}, 2},       {2.25, {1, 2, 3}, 3},    {2.0000000001, {1, 2, 3}, 2},  // rounding noise
-      {0.5, {1, 2, 3}, 1},       {4, {1, 2, 3}, 3},       {0, {1, 2, 3}, 3},             // 0: the highest
-      {1, {3}, 3},               {5, {2}, 2},             {1.2, {2, 1.5, 1}, 1.5},
+      {1, {1, 2, 3}, 1},   {2, {3, 1, 2}, 2},    {3, {1, 2, 3}, 3},
+      {1.5, {1, 2, 3}, 2}, {2.25, {1, 2, 3}, 3}, {2.0000000001, {1, 2, 3}, 2},  // rounding noise
+      {0.5, {1, 2, 3}, 1}, {4, {1, 2, 3}, 3},    {0, {1, 2, 3}, 3},             // 0: the highest
+      {1, {3}, 3},         {5, {2}, 2},          {1.2, {2, 1.5, 1}, 1.5},
       {2, {}, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(chooseDensity(c.wanted, c.present), c.chosen) << c.wanted;
@@ -64,9 +63,9 @@ TEST(PrerenderedArt, FolderNamesCarryTheDensity) {
   struct Case {
     const char* name;
     double density;
-  } cases[] = {{"art@1x", 1},   {"art@2x", 2},     {"art@1.5x", 1.5},      {"art@16x", 16}, {"art@17x", 0},
-               {"art@0x", 0},   {"art@-1x", 0},    {"art@x", 0},           {"art@2", 0},    {"art@2xx", 0},
-               {"art@2x.partial", 0}, {"art2x", 0}, {"art@nanx", 0}};
+  } cases[] = {{"art@1x", 1},         {"art@2x", 2},  {"art@1.5x", 1.5}, {"art@16x", 16}, {"art@17x", 0},
+               {"art@0x", 0},         {"art@-1x", 0}, {"art@x", 0},      {"art@2", 0},    {"art@2xx", 0},
+               {"art@2x.partial", 0}, {"art2x", 0},   {"art@nanx", 0}};
   for (const auto& c : cases) EXPECT_EQ(densityOfFolder(c.name), c.density) << c.name;
 }
 
@@ -76,9 +75,14 @@ TEST(PrerenderedArt, TheHostTakesTheArtScaleFromTheCommandLine) {
     bool ok;
     double scale;
   } cases[] = {
-      {{"--art-scale", "2"}, true, 2},     {{"--art-scale", "2.625"}, true, 2.625}, {{}, true, 0},
-      {{"--art-scale", "0"}, false, 0},    {{"--art-scale", "-1"}, false, 0},       {{"--art-scale", "2x"}, false, 0},
-      {{"--art-scale", "17"}, false, 0},   {{"--art-scale"}, false, 0},
+      {{"--art-scale", "2"}, true, 2},
+      {{"--art-scale", "2.625"}, true, 2.625},
+      {{}, true, 0},
+      {{"--art-scale", "0"}, false, 0},
+      {{"--art-scale", "-1"}, false, 0},
+      {{"--art-scale", "2x"}, false, 0},
+      {{"--art-scale", "17"}, false, 0},
+      {{"--art-scale"}, false, 0},
   };
   for (const auto& c : cases) {
     std::vector<std::string> words = {"bramblegate"};
@@ -128,8 +132,10 @@ class Prerendered : public ::testing::Test {
     dir = mkdtemp(tmpl);
     fs::create_directories(dir / "art");
     fs::create_directories(dir / "clips");
-    const std::pair<const char*, const char*> copies[] = {
-        {"block.svg", "block.svg"}, {"shades.svg", "shades.svg"}, {"odd_size.svg", "odd.svg"}, {"corner_bl.svg", "corner.svg"}};
+    const std::pair<const char*, const char*> copies[] = {{"block.svg", "block.svg"},
+                                                          {"shades.svg", "shades.svg"},
+                                                          {"odd_size.svg", "odd.svg"},
+                                                          {"corner_bl.svg", "corner.svg"}};
     for (const auto& [from, to] : copies) fs::copy_file(fs::path(BG_FIXTURE_DIR) / "art" / from, dir / "art" / to);
     SurfacePtr dots(SDL_CreateRGBSurfaceWithFormat(0, 5, 3, 32, SDL_PIXELFORMAT_RGBA32));
     for (int i = 0; i < 15; ++i) static_cast<uint32_t*>(dots->pixels)[i] = i % 2 ? 0xFF00FF00u : 0x80FF0000u;
@@ -307,7 +313,7 @@ TEST_F(Prerendered, ADamagedFolderIsALoadErrorNamingTheFile) {
   struct Case {
     const char* what;
     std::function<void(const fs::path&)> damage;  // given the 2x folder
-    const char* named;                             // in the error's text
+    const char* named;                            // in the error's text
   } cases[] = {
       {"manifest not JSON", [](const fs::path& f) { std::ofstream(f / kArtManifest) << "{\"block.svg\": [100"; },
        "sizes.json"},
@@ -319,7 +325,9 @@ TEST_F(Prerendered, ADamagedFolderIsALoadErrorNamingTheFile) {
        [](const fs::path& f) { std::ofstream(f / kArtManifest) << R"({"block.svg": [100, 100]})"; }, "shades.svg"},
       {"a PNG missing", [](const fs::path& f) { fs::remove(f / "odd.png"); }, "odd.png"},
       {"a PNG of another density",
-       [](const fs::path& f) { fs::copy_file(f.parent_path() / "art@1x/corner.png", f / "corner.png", fs::copy_options::overwrite_existing); },
+       [](const fs::path& f) {
+         fs::copy_file(f.parent_path() / "art@1x/corner.png", f / "corner.png", fs::copy_options::overwrite_existing);
+       },
        "corner.png"},
       {"a PNG that is not one", [](const fs::path& f) { std::ofstream(f / "shades.png") << "<svg/>"; }, "shades.png"},
       {"no density folder", [](const fs::path& f) { fs::remove_all(f.parent_path() / "art@1x"), fs::remove_all(f); },
