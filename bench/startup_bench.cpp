@@ -2,11 +2,11 @@
 // only quits, so its whole run is loading the assets, building the root view and drawing it once. With
 // the art tool built, the same from the art pre-rasterised at 1x, 2x and 3x (the browser build's way: PNGs
 // decoded in place of SVG rasterised), written once into a folder of the benchmark's own.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +14,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 extern char** environ;
 
