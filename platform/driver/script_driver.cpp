@@ -334,4 +334,11 @@ json ScriptDriver::treeOf(const Clip& c) const {
   return node;
 }
 
+nlohmann::json readField(const FieldRegistry& state, const FieldRegistry& root, const std::string& name) {
+  bool rootField = name.starts_with(kRootPrefix);
+  const FieldRegistry& reg = rootField ? root : state;
+  const std::string field = rootField ? name.substr(std::string(kRootPrefix).size()) : name;
+  return reg.has(field) ? reg.get(field) : nlohmann::json();
+}
+
 }  // namespace bg

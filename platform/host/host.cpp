@@ -17,7 +17,6 @@
 #include "platform/services/stage_service_screen.h"
 #include "platform/services/unsupported_services.h"
 #include "platform/system/mixer_sound.h"
-#include "platform/system/system_network.h"
 
 namespace bg {
 
@@ -184,7 +183,7 @@ bool Host::setUp(Game& game, std::string* error) {
   } else {
     sound_ = std::make_unique<MixerSoundPlayer>(soundDir, log_);
     links_ = std::make_unique<SdlLinkOpener>(log_);
-    network_ = std::make_unique<SystemNetworkInfo>(log_);
+    network_ = deviceNetworkInfo(log_);
     keepAwake_ = std::make_unique<SdlKeepAwake>();
   }
 
