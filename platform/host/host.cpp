@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "platform/clip/prerendered_art.h"
 #include "platform/driver/script_driver.h"
 #include "platform/render/renderer.h"
 #include "platform/services/simulated_services.h"
@@ -47,7 +48,8 @@ int viewPixels(double side) {
 std::string usage() {
   return "usage: bramblegate [--size WxH] [--fullscreen] [--data-dir DIR] [--services simulated|none]\n"
          "       bramblegate --headless --script FILE|- [--data-dir DIR] [--services simulated|none]\n"
-         "       (--assets DIR reads the assets from another folder)\n";
+         "       (--assets DIR reads the assets from another folder; --art-scale S draws pre-rasterised art for\n"
+         "        S pixels a design pixel from the art@<d>x folders of the assets or of --art-dir DIR)\n";
 }
 
 bool parseOptions(int argc, char** argv, HostOptions& opt, bool& help, std::string* error) {
@@ -75,6 +77,15 @@ bool parseOptions(int argc, char** argv, HostOptions& opt, bool& help, std::stri
       if (!value(opt.dataDir)) return false;
     } else if (a == "--assets") {
       if (!value(opt.assetDir)) return false;
+    } else if (a == "--art-dir") {
+      if (!value(opt.artDir)) return false;
+    } else if (a == "--art-scale") {
+      if (!value(v)) return false;
+      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), opt.artScale);
+      if (ec != std::errc() || end != v.data() + v.size() || !(opt.artScale > 0 && opt.artScale <= kMaxArtDensity)) {
+        *error = "--art-scale takes a number above 0 and up to " + std::to_string(int(kMaxArtDensity)) + ", not '" + v + "'";
+        return false;
+      }
     } else if (a == "--size") {
       if (!value(v)) return false;
       if (!parseSize(v, opt.width, opt.height)) {
@@ -165,11 +176,13 @@ bool Host::setUp(Game& game, std::string* error) {
   if (!makeDataDir(error)) return false;
 
   game.registerClasses(code_, *this);
+  if (opt_.artScale > 0 || !kSvgRaster) assets_.usePrerenderedArt(opt_.artScale, opt_.artDir);
   AssetError aerr;
   if (!assets_.load(opt_.assetDir, code_, &aerr)) {
     *error = aerr.text();
     return false;
   }
+  if (assets_.artDensity() > 0) log_("art: pre-rasterised, from " + assets_.artDir());
   const StageSettings& view = assets_.settings();
   scheduler_ = std::make_unique<Scheduler>(view.rate);
   stage_ = std::make_unique<Stage>(assets_, *scheduler_);

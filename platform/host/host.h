@@ -34,6 +34,10 @@ struct HostOptions {
   int width = 0, height = 0;  // window size; 0 picks one from the design view
   bool fullscreen = false;
   ServiceMode services = ServiceMode::Simulated;
+  // Pre-rasterised art (platform/clip/prerendered_art.h) for this many output pixels a design pixel; 0 draws
+  // the SVG art live, or in a build without an SVG rasteriser takes the highest density present.
+  double artScale = 0;
+  std::string artDir;  // folder of the art@<d>x folders; empty: the asset folder
 };
 
 /// Reads argv into `opt`; false with `error` set for a bad command line. `--help` sets `help`.
