@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "platform/clip/prerendered_art.h"
+#include "platform/core/decimal.h"
 #include "platform/driver/script_driver.h"
 #include "platform/render/renderer.h"
 #include "platform/services/simulated_services.h"
@@ -81,8 +82,7 @@ bool parseOptions(int argc, char** argv, HostOptions& opt, bool& help, std::stri
       if (!value(opt.artDir)) return false;
     } else if (a == "--art-scale") {
       if (!value(v)) return false;
-      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), opt.artScale);
-      if (ec != std::errc() || end != v.data() + v.size() || !(opt.artScale > 0 && opt.artScale <= kMaxArtDensity)) {
+      if (!parseDecimal(v, &opt.artScale) || !(opt.artScale > 0 && opt.artScale <= kMaxArtDensity)) {
         *error = "--art-scale takes a number above 0 and up to " + std::to_string(int(kMaxArtDensity)) + ", not '" + v + "'";
         return false;
       }
