@@ -41,6 +41,11 @@ EM_JS(void, watchPageLifecycle, (), {
   });
 });
 
+// Tells the page the game has ended (its Quit): a page cannot close its own tab, so it says so instead.
+EM_JS(void, pageGameEnded, (), {
+  if (Module.bgEnded) Module.bgEnded();
+});
+
 // Tells the page a frame was drawn (it counts them and keeps the time of the first).
 EM_JS(void, pageFrameDrawn, (), {
   if (Module.bgFrameDrawn) Module.bgFrameDrawn();
@@ -81,9 +86,17 @@ int Host::runWindow(Game& game) {
     else
       window_->deactivate();
   };
-  gFrame = [this] {
+  gFrame = [this, &game] {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handleEvent(e);
+    while (!quit_.requested() && SDL_PollEvent(&e)) handleEvent(e);
+    if (quit_.requested()) {
+      // The way out, as the desktop's: the game keeps what it must, then nothing more runs.
+      emscripten_cancel_main_loop();
+      gShown = nullptr;
+      closeWindow(game);
+      pageGameEnded();
+      return;
+    }
     network_->poll();
     afterEvents();
   };
