@@ -21,7 +21,7 @@ namespace {
 // The one game of the page: the browser's callbacks reach it through these.
 std::function<void()> gFrame;
 std::function<void(bool)> gShown;
-const Host* gHost = nullptr;
+Host* gHost = nullptr;
 
 void frame() {
   if (gFrame) gFrame();
@@ -61,11 +61,20 @@ EMSCRIPTEN_KEEPALIVE void bg_page_shown(int shown) {
 }
 
 /// The value of a script-driver field as JSON text, or null when there is no such field: the page's test
-/// waits on the game's state with it. The text lives until the next call.
+/// waits on the game's state with it. Besides the driver's fields, "screen" is the root's state and "label"
+/// its label, as the driver's screen events give them. The text lives until the next call.
 EMSCRIPTEN_KEEPALIVE const char* bg_field(const char* name) {
   static std::string text;
   if (!gHost || !name) return nullptr;
-  nlohmann::json v = readField(gHost->stateFields(), gHost->rootFields(), name);
+  const Clip* root = gHost->stage().root();
+  const std::string field = name;
+  nlohmann::json v;
+  if (field == "screen" && root)
+    v = root->currentFrame();
+  else if (field == "label" && root)
+    v = root->currentLabel();
+  else
+    v = readField(gHost->stateFields(), gHost->rootFields(), field);
   if (v.is_null()) return nullptr;
   text = v.dump();
   return text.c_str();

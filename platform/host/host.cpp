@@ -263,7 +263,9 @@ bool Host::startHeadless(Game& game, std::ostream& out, std::string* error) {
   driverHost_ = DriverHost{};
   driver_ = std::make_unique<ScriptDriver>(driverHost_, out);
   if (!setUp(game, error)) return false;
-  int w = viewPixels(assets_.settings().width), h = viewPixels(assets_.settings().height);
+  // The view is drawn at --size when given (screenshots the size of a device's), else at design size.
+  int w = opt_.width ? opt_.width : viewPixels(assets_.settings().width);
+  int h = opt_.height ? opt_.height : viewPixels(assets_.settings().height);
   if (!w || !h) {
     *error = "the design view " + std::to_string(assets_.settings().width) + "x" +
              std::to_string(assets_.settings().height) + " is out of range";
