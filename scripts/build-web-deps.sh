@@ -232,14 +232,22 @@ say nlohmann-json "${version[nlohmann-json3]}"
 # FreeType's .pc file would list its own needs under Requires.private; this build has none.
 sed -i -e 's/^Requires\.private:/Requires:/' "$prefix/lib/pkgconfig/freetype2.pc"
 
-# The libraries link: a small program calling each one's start-up, linked with emcc.
+# The libraries link: a small program calling each one's start-up, linked with emcc, which refuses undefined
+# symbols. Under node it also runs SQLite on emscripten's file system (the wasm is embedded in the .js, so
+# node does not try to fetch it from a URL).
 t0=$SECONDS
-check_out="$prefix/src/check"
+check_out="$src/check"
 mkdir -p "$check_out"
-# shellcheck disable=SC2046
-PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" step check emcc $opt "$check_c" -o "$check_out/check.js" \
-  $(PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" pkg-config --cflags --libs sdl2 SDL2_image SDL2_ttf SDL2_mixer sqlite3)
-say check "linked"
+export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH=""
+# shellcheck disable=SC2046  # pkg-config's flags are words
+step check emcc $opt -sSINGLE_FILE=1 "$check_c" -o "$check_out/check.js" \
+  $(pkg-config --cflags --libs sdl2 SDL2_image SDL2_ttf SDL2_mixer sqlite3)
+if command -v node >/dev/null; then
+  step check node "$check_out/check.js"
+  say check "linked; under node: $(tail -n 1 "$logs/check.log")"
+else
+  say check "linked (no node to run it)"
+fi
 
 rm -rf "$src"
 echo "$key" >"$stamp"
