@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -26,6 +25,7 @@
 #include <vector>
 
 #include "platform/clip/prerendered_art.h"
+#include "platform/core/decimal.h"
 #include "platform/render/picture.h"
 #include "platform/render/raster.h"
 #include "tools/png_writer.h"
@@ -107,18 +107,13 @@ struct Hash {
   }
 };
 
-bool parseNumber(const std::string& text, double* out) {
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
-  return ec == std::errc() && end == text.data() + text.size();
-}
-
 bool parseArgs(int argc, char** argv, Options* o, std::string* error) {
   std::vector<std::string> rest;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "-j" || a == "--level") {
       double v = 0;
-      if (i + 1 >= argc || !parseNumber(argv[i + 1], &v) || v != int(v)) {
+      if (i + 1 >= argc || !parseDecimal(argv[i + 1], &v) || v != int(v)) {
         *error = a + " needs a whole number";
         return false;
       }
@@ -144,7 +139,7 @@ bool parseArgs(int argc, char** argv, Options* o, std::string* error) {
   o->outDir = rest[1];
   for (size_t i = 2; i < rest.size(); ++i) {
     double d = 0;
-    if (!parseNumber(rest[i], &d) || !(d > 0) || densityOfFolder(densityFolderName(d)) != d) {
+    if (!parseDecimal(rest[i], &d) || !(d > 0) || densityOfFolder(densityFolderName(d)) != d) {
       *error =
           "a density is a number above 0 and up to " + std::to_string(int(kMaxArtDensity)) + ", not '" + rest[i] + "'";
       return false;

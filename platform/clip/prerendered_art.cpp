@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/clip/assets.h"
+#include "platform/core/decimal.h"
 #include "platform/render/picture.h"
 #include "platform/render/raster.h"
 
@@ -34,9 +35,7 @@ bool isSvgName(std::string_view name) {
 }  // namespace
 
 std::string densityFolderName(double d) {
-  char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);  // shortest form: "2", "1.5"
-  return std::string(kPrefix) + std::string(buf, ec == std::errc() ? end : buf) + std::string(kSuffix);
+  return std::string(kPrefix) + decimalText(d) + std::string(kSuffix);  // "art@2x", "art@1.5x"
 }
 
 double densityOfFolder(std::string_view name) {
@@ -44,8 +43,7 @@ double densityOfFolder(std::string_view name) {
     return 0;
   std::string_view num = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
   double d = 0;
-  auto [end, ec] = std::from_chars(num.data(), num.data() + num.size(), d);
-  if (ec != std::errc() || end != num.data() + num.size() || !(d > 0 && d <= kMaxArtDensity)) return 0;
+  if (!parseDecimal(num, &d) || !(d > 0 && d <= kMaxArtDensity)) return 0;
   return d;
 }
 

@@ -12,13 +12,13 @@
 #include <iostream>
 
 #include "platform/clip/prerendered_art.h"
+#include "platform/core/decimal.h"
 #include "platform/driver/script_driver.h"
 #include "platform/render/renderer.h"
 #include "platform/services/simulated_services.h"
 #include "platform/services/stage_service_screen.h"
 #include "platform/services/unsupported_services.h"
 #include "platform/system/mixer_sound.h"
-#include "platform/system/system_network.h"
 
 namespace bg {
 
@@ -82,8 +82,7 @@ bool parseOptions(int argc, char** argv, HostOptions& opt, bool& help, std::stri
       if (!value(opt.artDir)) return false;
     } else if (a == "--art-scale") {
       if (!value(v)) return false;
-      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), opt.artScale);
-      if (ec != std::errc() || end != v.data() + v.size() || !(opt.artScale > 0 && opt.artScale <= kMaxArtDensity)) {
+      if (!parseDecimal(v, &opt.artScale) || !(opt.artScale > 0 && opt.artScale <= kMaxArtDensity)) {
         *error = "--art-scale takes a number above 0 and up to " + std::to_string(int(kMaxArtDensity)) + ", not '" + v + "'";
         return false;
       }
@@ -197,7 +196,7 @@ bool Host::setUp(Game& game, std::string* error) {
   } else {
     sound_ = std::make_unique<MixerSoundPlayer>(soundDir, log_);
     links_ = std::make_unique<SdlLinkOpener>(log_);
-    network_ = std::make_unique<SystemNetworkInfo>(log_);
+    network_ = deviceNetworkInfo(log_);
     keepAwake_ = std::make_unique<SdlKeepAwake>();
   }
 
@@ -264,7 +263,9 @@ bool Host::startHeadless(Game& game, std::ostream& out, std::string* error) {
   driverHost_ = DriverHost{};
   driver_ = std::make_unique<ScriptDriver>(driverHost_, out);
   if (!setUp(game, error)) return false;
-  int w = viewPixels(assets_.settings().width), h = viewPixels(assets_.settings().height);
+  // The view is drawn at --size when given (screenshots the size of a device's), else at design size.
+  int w = opt_.width ? opt_.width : viewPixels(assets_.settings().width);
+  int h = opt_.height ? opt_.height : viewPixels(assets_.settings().height);
   if (!w || !h) {
     *error = "the design view " + std::to_string(assets_.settings().width) + "x" +
              std::to_string(assets_.settings().height) + " is out of range";
