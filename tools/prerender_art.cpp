@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -112,21 +113,13 @@ bool parseArgs(int argc, char** argv, Options* o, std::string* error) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "-j" || a == "--level") {
+      bool jobs = a == "-j";
+      int lo = jobs ? 1 : kMinPngLevel, hi = jobs ? kMaxJobs : kMaxPngLevel;
       double v = 0;
-      if (i + 1 >= argc || !parseDecimal(argv[i + 1], &v) || v != int(v)) {
-        *error = a + " needs a whole number";
-        return false;
-      }
-      ++i;
-      if (a == "-j") {
-        if (v < 1 || v > kMaxJobs) return failWith(error, "-j takes 1 to " + std::to_string(kMaxJobs));
-        o->jobs = int(v);
-      } else {
-        if (v < kMinPngLevel || v > kMaxPngLevel)
-          return failWith(error,
-                          "--level takes " + std::to_string(kMinPngLevel) + " to " + std::to_string(kMaxPngLevel));
-        o->level = int(v);
-      }
+      // The range is checked before the conversion to int, which a huge number would overflow.
+      if (i + 1 >= argc || !parseDecimal(argv[++i], &v) || !(v >= lo && v <= hi) || v != std::floor(v))
+        return failWith(error, a + " takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+      (jobs ? o->jobs : o->level) = int(v);
     } else {
       rest.push_back(a);
     }
