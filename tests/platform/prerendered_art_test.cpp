@@ -226,9 +226,12 @@ TEST_F(Prerendered, ABadPictureOrCommandLineFailsTheToolAndKeepsTheLastGoodFolde
   fs::remove(dir / "art/block.png");
 
   const std::string art = (dir / "art").string(), out = dir.string();
-  const std::string bad[] = {art + " " + out, art + " " + out + " 0", art + " " + out + " 2x",
+  const std::string bad[] = {art + " " + out,
+                             art + " " + out + " 0",
+                             art + " " + out + " 2x",
                              "-j 0 " + art + " " + out + " 1",
-                             "-j 1e300 " + art + " " + out + " 1", (dir / "none").string() + " " + out + " 1"};
+                             "-j 1e300 " + art + " " + out + " 1",
+                             (dir / "none").string() + " " + out + " 1"};
   for (const auto& args : bad) {
     ToolRun b = runTool(args);
     EXPECT_NE(b.status, 0) << args;
