@@ -313,6 +313,29 @@ TEST_F(Prerendered, TheViewDrawsAsItDoesFromTheSvgArt) {
   }
 }
 
+TEST_F(Prerendered, APngDamagedPastItsHeaderDrawsAsNothingAndIsReported) {
+  // Only the header is read at load; the rest is read when the picture is first drawn.
+  std::vector<uint8_t> png = readBytes(dir / "art@1x/block.png");
+  std::ofstream(dir / "art@1x/block.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), 40);
+  AssetLibrary lib;
+  AssetError err;
+  ASSERT_TRUE(load(lib, 1, &err)) << err.text();
+  Scheduler scheduler(lib.settings().rate);
+  Stage stage(lib, scheduler);
+  stage.buildRoot();
+  std::string why;
+  auto r = Renderer::headless(200, 120, &why);
+  ASSERT_TRUE(r) << why;
+  std::vector<std::string> logged;
+  r->setLog([&](const std::string& line) { logged.push_back(line); });
+  stage.markDirty();
+  r->render(stage);
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find("block.png"), std::string::npos) << logged[0];
+  EXPECT_FALSE(picture(lib, 0).opaqueAt(50, 50));
+  EXPECT_TRUE(picture(lib, 3).opaqueAt(5, 35));  // the L beside it is drawn and tested as before
+}
+
 TEST_F(Prerendered, ADamagedFolderIsALoadErrorNamingTheFile) {
   struct Case {
     const char* what;
