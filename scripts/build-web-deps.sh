@@ -25,11 +25,11 @@ check_c="$here/web-deps-check.c"
 # JavaScript tools (acorn, terser) live.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
-# Source package and the name it is reported under, in build order (each needs the ones before it).
-sources=(libsdl2 libsdl2-image freetype libsdl2-ttf libsdl2-mixer sqlite3 nlohmann-json3)
+# Debian source packages, in build order (SDL2_ttf needs FreeType and HarfBuzz; the add-ons need SDL2).
+sources=(libsdl2 libsdl2-image freetype harfbuzz libsdl2-ttf libsdl2-mixer sqlite3 nlohmann-json3)
 
 fail() { echo "build-web-deps: $*" >&2; exit 1; }
-for tool in emcc emcmake emmake cmake apt-get apt-cache dpkg-source tclsh pkg-config; do
+for tool in emcc emcmake emar cmake apt-get apt-cache dpkg-source tclsh pkg-config; do
   command -v "$tool" >/dev/null || fail "$tool is missing: run 'bash scripts/install-deps.sh web'"
 done
 
@@ -141,9 +141,11 @@ fetch libsdl2
 step libsdl2 build_sdl2
 sdl_ver="${version[libsdl2]%%+*}"
 # SDL's browser audio calls two of emscripten's JavaScript helpers that a link leaves out unless asked for
-# (emscripten's own SDL2 port asks for them itself).
+# (emscripten's own SDL2 port asks for them itself). They are named in a file: a '$' in a link flag does not
+# survive CMake's makefiles.
+printf '%s\n' '$autoResumeAudioContext' '$dynCall' >"$prefix/lib/sdl2-js-library-funcs.txt"
 write_pc sdl2 "Simple DirectMedia Layer" "$sdl_ver" "" \
-  '-lSDL2 -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall' "-I\${includedir}/SDL2"
+  "-lSDL2 -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@\${libdir}/sdl2-js-library-funcs.txt" "-I\${includedir}/SDL2"
 # The CMake package that the SDL2_image, SDL2_ttf and SDL2_mixer builds look for.
 mkdir -p "$prefix/lib/cmake/SDL2"
 cat >"$prefix/lib/cmake/SDL2/SDL2Config.cmake" <<EOF
@@ -185,11 +187,27 @@ cmake_build freetype "$dir" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISA
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 say FreeType "${version[freetype]}"
 
-# SDL2_ttf against that FreeType, without harfbuzz.
+# HarfBuzz, for SDL2_ttf: the desktop's SDL2_ttf lays text out with it, and without it the fonts' kerning
+# (in their GPOS tables) is lost, so every line of text would sit a pixel or two off the desktop's. Its
+# one-file source (src/harfbuzz.cc) with the FreeType helpers, single-threaded.
+t0=$SECONDS
+fetch harfbuzz
+build_harfbuzz() {
+  mkdir -p "$dir/_build" "$prefix/include/harfbuzz" "$prefix/lib" &&
+    em++ $cflags_release -DHAVE_FREETYPE=1 -DHB_NO_MT -I"$prefix/include/freetype2" -fno-exceptions -fno-rtti \
+      -fno-threadsafe-statics -c "$dir/src/harfbuzz.cc" -o "$dir/_build/harfbuzz.o" &&
+    rm -f "$prefix/lib/libharfbuzz.a" && emar rcs "$prefix/lib/libharfbuzz.a" "$dir/_build/harfbuzz.o" &&
+    cp "$dir"/src/hb*.h "$prefix/include/harfbuzz/"
+}
+step harfbuzz build_harfbuzz
+write_pc harfbuzz "text shaping" "${version[harfbuzz]%%+*}" "freetype2" "-lharfbuzz" "-I\${includedir}/harfbuzz"
+say HarfBuzz "${version[harfbuzz]}"
+
+# SDL2_ttf against that FreeType and HarfBuzz.
 t0=$SECONDS
 fetch libsdl2-ttf
-cmake_build libsdl2-ttf "$dir" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
-write_pc SDL2_ttf "TrueType fonts for SDL2" "${version[libsdl2-ttf]%%+*}" "sdl2 freetype2" "-lSDL2_ttf" \
+cmake_build libsdl2-ttf "$dir" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON
+write_pc SDL2_ttf "TrueType fonts for SDL2" "${version[libsdl2-ttf]%%+*}" "sdl2 freetype2 harfbuzz" "-lSDL2_ttf" \
   "-I\${includedir}/SDL2"
 say SDL2_ttf "${version[libsdl2-ttf]}"
 
@@ -229,8 +247,9 @@ fetch nlohmann-json3
 cmake_build nlohmann-json3 "$dir" -DJSON_BuildTests=OFF -DJSON_Install=ON -DJSON_MultipleHeaders=ON
 say nlohmann-json "${version[nlohmann-json3]}"
 
-# FreeType's .pc file would list its own needs under Requires.private; this build has none.
-sed -i -e 's/^Requires\.private:/Requires:/' "$prefix/lib/pkgconfig/freetype2.pc"
+# FreeType's .pc file has empty Requires.private and Libs.private lines in this build: dropped, so that
+# nothing looks as if a static link needed more.
+sed -i -e '/^Requires\.private: *$/d' -e '/^Libs\.private: *$/d' "$prefix/lib/pkgconfig/freetype2.pc"
 
 # The libraries link: a small program calling each one's start-up, linked with emcc, which refuses undefined
 # symbols. Under node it also runs SQLite on emscripten's file system (the wasm is embedded in the .js, so
