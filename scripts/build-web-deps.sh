@@ -16,6 +16,7 @@ prefix="${1:-$repo/build/web-deps}"
 mkdir -p "$prefix"
 prefix="$(cd "$prefix" && pwd)"
 jobs="${JOBS:-$(nproc)}"
+[[ "$jobs" =~ ^[1-9][0-9]*$ ]] || { echo "build-web-deps: JOBS must be a positive number, not '$jobs'" >&2; exit 2; }
 src="$prefix/src"
 logs="$prefix/logs"
 stamp="$prefix/.stamp"
@@ -77,7 +78,10 @@ fetch() {
   dir="$(find "$src/$p" -mindepth 1 -maxdepth 1 -type d | head -1)"
 }
 
+# -O2 for what runs while the game plays (SDL, PNG decoding, glyph drawing: at -Oz the art decodes a third
+# slower); -Oz for SQLite and HarfBuzz, which run seldom: the module is then about 140 kB smaller gzipped.
 opt="-O2"
+opt_small="-Oz"
 cflags_release="$opt -DNDEBUG"
 
 # Configures, builds and installs a CMake project with emscripten's toolchain. Finds the libraries built
@@ -194,7 +198,7 @@ t0=$SECONDS
 fetch harfbuzz
 build_harfbuzz() {
   mkdir -p "$dir/_build" "$prefix/include/harfbuzz" "$prefix/lib" &&
-    em++ $cflags_release -DHAVE_FREETYPE=1 -DHB_NO_MT -I"$prefix/include/freetype2" -fno-exceptions -fno-rtti \
+    em++ $opt_small -DNDEBUG -DHAVE_FREETYPE=1 -DHB_NO_MT -I"$prefix/include/freetype2" -fno-exceptions -fno-rtti \
       -fno-threadsafe-statics -c "$dir/src/harfbuzz.cc" -o "$dir/_build/harfbuzz.o" &&
     rm -f "$prefix/lib/libharfbuzz.a" && emar rcs "$prefix/lib/libharfbuzz.a" "$dir/_build/harfbuzz.o" &&
     cp "$dir"/src/hb*.h "$prefix/include/harfbuzz/"
@@ -232,7 +236,7 @@ step sqlite3 sh -c 'cd "$1" && ../configure --disable-tcl --disable-readline && 
   sh "$dir/_host" "$jobs"
 sqlite_defs=(-DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DQS=0 -DSQLITE_DEFAULT_MEMSTATUS=0
   -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_USE_ALLOCA -DSQLITE_ENABLE_JSON1)
-step sqlite3 emcc $opt -DNDEBUG "${sqlite_defs[@]}" -c "$dir/_host/sqlite3.c" -o "$dir/_host/sqlite3.o"
+step sqlite3 emcc $opt_small -DNDEBUG "${sqlite_defs[@]}" -c "$dir/_host/sqlite3.c" -o "$dir/_host/sqlite3.o"
 mkdir -p "$prefix/include" "$prefix/lib"
 rm -f "$prefix/lib/libsqlite3.a"
 step sqlite3 emar rcs "$prefix/lib/libsqlite3.a" "$dir/_host/sqlite3.o"
