@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libraries the game links for the browser (SDL2, SDL2_image, FreeType, SDL2_ttf, SDL2_mixer,
-# SQLite, nlohmann-json) as static WebAssembly libraries, from Debian's source packages, with Debian's
-# emscripten. Installs them into PREFIX (default build/web-deps): PREFIX/include, PREFIX/lib,
+# Builds the libraries the game links for the browser (SDL2, SDL2_image, FreeType, HarfBuzz, SDL2_ttf,
+# SDL2_mixer, SQLite, nlohmann-json) as static WebAssembly libraries, from Debian's source packages, with
+# Debian's emscripten. Installs them into PREFIX (default build/web-deps): PREFIX/include, PREFIX/lib,
 # PREFIX/lib/pkgconfig and PREFIX/share (CMake configs).
 #
 #   bash scripts/build-web-deps.sh [PREFIX]      JOBS=N sets the parallel jobs (default: all cores)
@@ -16,6 +16,7 @@ prefix="${1:-$repo/build/web-deps}"
 mkdir -p "$prefix"
 prefix="$(cd "$prefix" && pwd)"
 jobs="${JOBS:-$(nproc)}"
+[[ "$jobs" =~ ^[1-9][0-9]*$ ]] || { echo "build-web-deps: JOBS must be a positive number, not '$jobs'" >&2; exit 2; }
 src="$prefix/src"
 logs="$prefix/logs"
 stamp="$prefix/.stamp"
@@ -25,11 +26,11 @@ check_c="$here/web-deps-check.c"
 # JavaScript tools (acorn, terser) live.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
-# Source package and the name it is reported under, in build order (each needs the ones before it).
-sources=(libsdl2 libsdl2-image freetype libsdl2-ttf libsdl2-mixer sqlite3 nlohmann-json3)
+# Debian source packages, in build order (SDL2_ttf needs FreeType and HarfBuzz; the add-ons need SDL2).
+sources=(libsdl2 libsdl2-image freetype harfbuzz libsdl2-ttf libsdl2-mixer sqlite3 nlohmann-json3)
 
 fail() { echo "build-web-deps: $*" >&2; exit 1; }
-for tool in emcc emcmake emmake cmake apt-get apt-cache dpkg-source tclsh pkg-config; do
+for tool in emcc emcmake emar cmake apt-get apt-cache dpkg-source tclsh pkg-config; do
   command -v "$tool" >/dev/null || fail "$tool is missing: run 'bash scripts/install-deps.sh web'"
 done
 
@@ -77,7 +78,10 @@ fetch() {
   dir="$(find "$src/$p" -mindepth 1 -maxdepth 1 -type d | head -1)"
 }
 
+# -O2 for what runs while the game plays (SDL, PNG decoding, glyph drawing: at -Oz the art decodes a third
+# slower); -Oz for SQLite and HarfBuzz, which run seldom: the module is then about 140 kB smaller gzipped.
 opt="-O2"
+opt_small="-Oz"
 cflags_release="$opt -DNDEBUG"
 
 # Configures, builds and installs a CMake project with emscripten's toolchain. Finds the libraries built
@@ -186,11 +190,27 @@ cmake_build freetype "$dir" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISA
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 say FreeType "${version[freetype]}"
 
-# SDL2_ttf against that FreeType, without harfbuzz.
+# HarfBuzz, for SDL2_ttf: the desktop's SDL2_ttf lays text out with it, and without it the fonts' kerning
+# (in their GPOS tables) is lost, so every line of text would sit a pixel or two off the desktop's. Its
+# one-file source (src/harfbuzz.cc) with the FreeType helpers, single-threaded.
+t0=$SECONDS
+fetch harfbuzz
+build_harfbuzz() {
+  mkdir -p "$dir/_build" "$prefix/include/harfbuzz" "$prefix/lib" &&
+    em++ $opt_small -DNDEBUG -DHAVE_FREETYPE=1 -DHB_NO_MT -I"$prefix/include/freetype2" -fno-exceptions -fno-rtti \
+      -fno-threadsafe-statics -c "$dir/src/harfbuzz.cc" -o "$dir/_build/harfbuzz.o" &&
+    rm -f "$prefix/lib/libharfbuzz.a" && emar rcs "$prefix/lib/libharfbuzz.a" "$dir/_build/harfbuzz.o" &&
+    cp "$dir"/src/hb*.h "$prefix/include/harfbuzz/"
+}
+step harfbuzz build_harfbuzz
+write_pc harfbuzz "text shaping" "${version[harfbuzz]%%+*}" "freetype2" "-lharfbuzz" "-I\${includedir}/harfbuzz"
+say HarfBuzz "${version[harfbuzz]}"
+
+# SDL2_ttf against that FreeType and HarfBuzz.
 t0=$SECONDS
 fetch libsdl2-ttf
-cmake_build libsdl2-ttf "$dir" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
-write_pc SDL2_ttf "TrueType fonts for SDL2" "${version[libsdl2-ttf]%%+*}" "sdl2 freetype2" "-lSDL2_ttf" \
+cmake_build libsdl2-ttf "$dir" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON
+write_pc SDL2_ttf "TrueType fonts for SDL2" "${version[libsdl2-ttf]%%+*}" "sdl2 freetype2 harfbuzz" "-lSDL2_ttf" \
   "-I\${includedir}/SDL2"
 say SDL2_ttf "${version[libsdl2-ttf]}"
 
@@ -215,7 +235,7 @@ step sqlite3 sh -c 'cd "$1" && ../configure --disable-tcl --disable-readline && 
   sh "$dir/_host" "$jobs"
 sqlite_defs=(-DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DQS=0 -DSQLITE_DEFAULT_MEMSTATUS=0
   -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_USE_ALLOCA -DSQLITE_ENABLE_JSON1)
-step sqlite3 emcc $opt -DNDEBUG "${sqlite_defs[@]}" -c "$dir/_host/sqlite3.c" -o "$dir/_host/sqlite3.o"
+step sqlite3 emcc $opt_small -DNDEBUG "${sqlite_defs[@]}" -c "$dir/_host/sqlite3.c" -o "$dir/_host/sqlite3.o"
 mkdir -p "$prefix/include" "$prefix/lib"
 rm -f "$prefix/lib/libsqlite3.a"
 step sqlite3 emar rcs "$prefix/lib/libsqlite3.a" "$dir/_host/sqlite3.o"
@@ -230,8 +250,9 @@ fetch nlohmann-json3
 cmake_build nlohmann-json3 "$dir" -DJSON_BuildTests=OFF -DJSON_Install=ON -DJSON_MultipleHeaders=ON
 say nlohmann-json "${version[nlohmann-json3]}"
 
-# FreeType's .pc file would list its own needs under Requires.private; this build has none.
-sed -i -e 's/^Requires\.private:/Requires:/' "$prefix/lib/pkgconfig/freetype2.pc"
+# FreeType's .pc file has empty Requires.private and Libs.private lines in this build: dropped, so that
+# nothing looks as if a static link needed more.
+sed -i -e '/^Requires\.private: *$/d' -e '/^Libs\.private: *$/d' "$prefix/lib/pkgconfig/freetype2.pc"
 
 # The libraries link: a small program calling each one's start-up, linked with emcc, which refuses undefined
 # symbols. Under node it also runs SQLite on emscripten's file system (the wasm is embedded in the .js, so
