@@ -1,0 +1,77 @@
+// Compares two pictures of the same size: the mean difference over every channel of every pixel, and the
+// share of pixels that differ by more than a threshold in some channel. The two figures catch different
+// faults: a shifted or stretched view moves the mean, a missing icon or a wrong text moves the share.
+import fs from 'node:fs';
+import path from 'node:path';
+import { PNG } from 'pngjs';
+
+/** Default tolerances: art resampled at another density differs slightly along every edge. */
+export const DEFAULT_TOLERANCE = {
+  // Mean absolute difference of the R, G and B channels, in 0..255.
+  maxMean: 3,
+  // Share of pixels (0..1) whose largest channel difference exceeds `pixelThreshold`.
+  maxShare: 0.002,
+  pixelThreshold: 64,
+};
+
+/** Decodes a PNG buffer to { width, height, data } with 8-bit RGBA pixels. */
+export function decodePng(buffer) {
+  return PNG.sync.read(buffer, { skipRescale: false });
+}
+
+/**
+ * Compares two PNG buffers. Returns { ok, reason, width, height, mean, share, diff }: `diff` is a PNG of
+ * the second picture dimmed, with the pixels over the threshold in red; pictures of different sizes are
+ * never ok.
+ */
+export function comparePng(aBuffer, bBuffer, tolerance = DEFAULT_TOLERANCE) {
+  const t = { ...DEFAULT_TOLERANCE, ...tolerance };
+  const a = decodePng(aBuffer);
+  const b = decodePng(bBuffer);
+  if (a.width !== b.width || a.height !== b.height) {
+    return { ok: false, reason: `sizes differ: ${a.width}x${a.height} and ${b.width}x${b.height}`, diff: null };
+  }
+  const out = new PNG({ width: a.width, height: a.height });
+  const n = a.width * a.height;
+  let sum = 0;
+  let over = 0;
+  for (let i = 0; i < n * 4; i += 4) {
+    // Both sides are opaque views; alpha is ignored.
+    const dr = Math.abs(a.data[i] - b.data[i]);
+    const dg = Math.abs(a.data[i + 1] - b.data[i + 1]);
+    const db = Math.abs(a.data[i + 2] - b.data[i + 2]);
+    sum += dr + dg + db;
+    const far = Math.max(dr, dg, db) > t.pixelThreshold;
+    if (far) over++;
+    const grey = (b.data[i] + b.data[i + 1] + b.data[i + 2]) / 3;
+    out.data[i] = far ? 255 : grey / 3;
+    out.data[i + 1] = far ? 0 : grey / 3;
+    out.data[i + 2] = far ? 0 : grey / 3;
+    out.data[i + 3] = 255;
+  }
+  const mean = sum / (n * 3);
+  const share = over / n;
+  const reasons = [];
+  if (mean > t.maxMean) reasons.push(`mean difference ${mean.toFixed(2)} > ${t.maxMean}`);
+  if (share > t.maxShare) {
+    reasons.push(`${(share * 100).toFixed(3)}% of pixels differ by more than ${t.pixelThreshold} > ${t.maxShare * 100}%`);
+  }
+  return {
+    ok: reasons.length === 0,
+    reason: reasons.join('; '),
+    width: a.width,
+    height: a.height,
+    mean,
+    share,
+    diff: PNG.sync.write(out),
+  };
+}
+
+/** Writes NAME-web.png, NAME-desktop.png and NAME-diff.png into `dir`; returns the folder. */
+export function writeComparison(dir, name, web, desktop, diff) {
+  fs.mkdirSync(dir, { recursive: true });
+  fs.writeFileSync(path.join(dir, `${name}-web.png`), web);
+  fs.writeFileSync(path.join(dir, `${name}-desktop.png`), desktop);
+  if (diff) fs.writeFileSync(path.join(dir, `${name}-diff.png`), diff);
+  return dir;
+}
