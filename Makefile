@@ -64,8 +64,9 @@ web-test: web build web-test-deps
 	  [ $$st -eq 0 ] || echo "web-test: failed (pictures of any failed comparison are in build/web-test/)"; exit $$st
 
 # The web build's figures: download size, time to the first frame, a tick of the 200-clip scene in the browser.
-bench-web: web web-test-deps
-	bash scripts/web-benchmarks.sh build/web
+bench-web: web build web-test-deps
+	cmake --build --preset web -j$(JOBS) --target tick_bench_web
+	bash scripts/web-benchmarks.sh build/web build/release
 
 clean:
 	rm -rf build
