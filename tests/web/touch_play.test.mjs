@@ -56,8 +56,10 @@ test('the web build played by touch on a phone matches the desktop and continues
     t.test(name, { skip: failed && `"${failed}" failed` }, async () => {
       try {
         await fn();
+        const { width, height } = PHONE.viewport;
         const v = await phone.viewState();
-        assert.deepEqual(v, { scrollX: 0, scrollY: 0, scale: 1 }, 'the page scrolled or zoomed');
+        assert.deepEqual(v, { scrollX: 0, scrollY: 0, scale: 1, layout: [width, height], content: [width, height] },
+          'the page scrolled, zoomed or grew past the screen');
       } catch (e) {
         failed = name;
         throw e;
@@ -83,6 +85,7 @@ test('the web build played by touch on a phone matches the desktop and continues
     await twin.doubleTap(400, 240);
     // A double-tap zoom would start within a frame or two and animate; give it time to show.
     await new Promise((r) => setTimeout(r, 500));
+    assert.equal(await phone.field('screen'), 1, 'the splash was left');
   });
 
   await step('the splash ends on the menu, an advert over it', async () => {

@@ -164,12 +164,26 @@ export class Phone {
     return this.page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
   }
 
-  /** Scroll offsets and pinch zoom of the page. */
+  /**
+   * Two taps through the browser's own gesture recogniser (the path a double-tap zoom would take, which
+   * plain touch events do not reach), at design coordinates.
+   */
+  async doubleTap(x, y) {
+    const p = this.toCss(x, y);
+    await this.cdp.send('Input.synthesizeTapGesture', { x: p.x, y: p.y, tapCount: 2, gestureSourceType: 'touch' });
+  }
+
+  /**
+   * Scroll offsets, pinch zoom and the layout viewport of the page: a page wider or taller than the phone
+   * widens the layout viewport (the browser zooms out to show it all) or can be scrolled.
+   */
   viewState() {
     return this.page.evaluate(() => ({
       scrollX: window.scrollX,
       scrollY: window.scrollY,
       scale: window.visualViewport ? window.visualViewport.scale : 1,
+      layout: [window.innerWidth, window.innerHeight],
+      content: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
     }));
   }
 

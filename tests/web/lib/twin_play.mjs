@@ -50,10 +50,14 @@ export class TwinPlay {
     await this.tapAt(c.x, c.y, options);
   }
 
-  /** Two taps in quick succession at design coordinates, on both. */
+  /** A double tap at design coordinates, on both (two taps at one moment on the desktop). */
   async doubleTap(x, y) {
-    await this.tapAt(x, y);
-    await this.tapAt(x, y);
+    await this.phone.doubleTap(x, y);
+    await this.sync();
+    for (let i = 0; i < 2; i++) {
+      await this.desktop.press(x, y);
+      await this.desktop.release(x, y);
+    }
   }
 
   /** Drags one finger from the centre of one clip to the centre of another in `steps` moves, a frame apart. */
