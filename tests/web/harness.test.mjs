@@ -52,22 +52,28 @@ test('the static server serves the site folder and nothing outside it', async (t
 test('the picture comparison passes resampled edges and fails real differences', () => {
   const w = 200;
   const h = 100;
-  const base = picture(w, h, () => [120, 160, 90]);
+  const green = [120, 160, 90];
+  const light = [240, 230, 200];
+  // A light block whose left edge stands at x = 100 (plus `dx`), on green.
+  const block = (dx) => picture(w, h, (x) => (x >= 100 + dx ? light : green));
+  const base = block(0);
   const cases = [
     // [what, the other picture, ok]
-    ['the same picture', picture(w, h, () => [120, 160, 90]), true],
-    ['every pixel a little off (resampling)', picture(w, h, () => [122, 158, 91]), true],
-    ['an edge a pixel off', picture(w, h, (x, y) => (x === 50 && y < 30 ? [250, 250, 250] : [120, 160, 90])), true],
-    ['an icon missing (10x10 pixels)', picture(w, h, (x, y) => (x < 10 && y < 10 ? [250, 20, 20] : [120, 160, 90])), false],
-    ['the whole view darker', picture(w, h, () => [100, 140, 70]), false],
-    ['another size', picture(w, h + 1, () => [120, 160, 90]), false],
+    ['the same picture', block(0), true],
+    ['every pixel a little off (resampling)', picture(w, h, (x) => (x >= 100 ? [238, 232, 197] : [122, 158, 91])), true],
+    ['the edge a pixel aside', block(1), true],
+    ['the edge two pixels aside', block(-2), true],
+    ['an icon missing (10x10 pixels)', picture(w, h, (x, y) => (x < 10 && y < 10 ? [250, 20, 20] : x >= 100 ? light : green)), false],
+    ['the block five pixels aside', block(5), false],
+    ['the whole view darker', picture(w, h, (x) => (x >= 100 ? [210, 200, 170] : [90, 130, 60])), false],
+    ['another size', picture(w, h + 1, (x) => (x >= 100 ? light : green)), false],
   ];
   for (const [what, other, ok] of cases) {
     const r = comparePng(base, other);
     assert.equal(r.ok, ok, `${what}: ${r.reason}`);
     if (!ok) assert.ok(r.reason.length > 0, what);
   }
-  const missing = comparePng(base, cases[3][1]);
+  const missing = comparePng(base, cases[4][1]);
   assert.equal(missing.share, 100 / (w * h));
   const diff = PNG.sync.read(missing.diff);
   assert.deepEqual([...diff.data.subarray(0, 3)], [255, 0, 0], 'the differing pixels are red in the difference picture');

@@ -53,7 +53,7 @@ test('the web build played by touch on a phone matches the desktop and continues
   // The steps build on each other: once one fails, the later ones are skipped rather than failing too.
   let failed = null;
   const step = (name, fn) =>
-    t.test(name, { skip: failed && `"${failed}" failed` }, async () => {
+    t.test(name, { skip: failed ? `"${failed}" failed` : false }, async () => {
       try {
         await fn();
         const { width, height } = PHONE.viewport;
@@ -62,6 +62,8 @@ test('the web build played by touch on a phone matches the desktop and continues
           'the page scrolled, zoomed or grew past the screen');
       } catch (e) {
         failed = name;
+        // A step that times out often has its cause on the page (an exception that stopped the game).
+        if (phone.problems.length) e.message += `\nthe page reported: ${phone.problems.join('; ')}`;
         throw e;
       }
     });

@@ -1,6 +1,8 @@
 // Compares two pictures of the same size: the mean difference over every channel of every pixel, and the
-// share of pixels that differ by more than a threshold in some channel. The two figures catch different
-// faults: a shifted or stretched view moves the mean, a missing icon or a wrong text moves the share.
+// share of pixels that differ by more than a threshold in some channel from every pixel near the same place
+// in the other picture. The two figures catch different faults: a darker, shifted or stretched view moves
+// the mean; a missing icon or a wrong text moves the share, while an edge drawn a pixel or two aside by
+// another rasteriser (art resampled from another density, text placed on another pixel grid) does not.
 import fs from 'node:fs';
 import path from 'node:path';
 import { PNG } from 'pngjs';
@@ -10,8 +12,10 @@ export const DEFAULT_TOLERANCE = {
   // Mean absolute difference of the R, G and B channels, in 0..255.
   maxMean: 3,
   // Share of pixels (0..1) whose largest channel difference exceeds `pixelThreshold`.
-  maxShare: 0.002,
+  maxShare: 0.001,
   pixelThreshold: 64,
+  // How far (pixels) an edge may lie from where the other picture has it.
+  shiftTolerance: 2,
 };
 
 /** Decodes a PNG buffer to { width, height, data } with 8-bit RGBA pixels. */
@@ -33,28 +37,45 @@ export function comparePng(aBuffer, bBuffer, tolerance = DEFAULT_TOLERANCE) {
   }
   const out = new PNG({ width: a.width, height: a.height });
   const n = a.width * a.height;
+  const { width: w, height: h } = a;
+  const r = t.shiftTolerance;
+  // Whether pixel i of `p` has a pixel within r of (x, y) in `q` no farther than the threshold.
+  const near = (p, q, i, x, y) => {
+    for (let yy = Math.max(0, y - r); yy <= Math.min(h - 1, y + r); yy++) {
+      for (let xx = Math.max(0, x - r); xx <= Math.min(w - 1, x + r); xx++) {
+        const j = (yy * w + xx) * 4;
+        if (Math.max(Math.abs(p[i] - q[j]), Math.abs(p[i + 1] - q[j + 1]), Math.abs(p[i + 2] - q[j + 2])) <= t.pixelThreshold) {
+          return true;
+        }
+      }
+    }
+    return false;
+  };
   let sum = 0;
   let over = 0;
-  for (let i = 0; i < n * 4; i += 4) {
-    // Both sides are opaque views; alpha is ignored.
-    const dr = Math.abs(a.data[i] - b.data[i]);
-    const dg = Math.abs(a.data[i + 1] - b.data[i + 1]);
-    const db = Math.abs(a.data[i + 2] - b.data[i + 2]);
-    sum += dr + dg + db;
-    const far = Math.max(dr, dg, db) > t.pixelThreshold;
-    if (far) over++;
-    const grey = (b.data[i] + b.data[i + 1] + b.data[i + 2]) / 3;
-    out.data[i] = far ? 255 : grey / 3;
-    out.data[i + 1] = far ? 0 : grey / 3;
-    out.data[i + 2] = far ? 0 : grey / 3;
-    out.data[i + 3] = 255;
+  for (let y = 0; y < h; y++) {
+    for (let x = 0; x < w; x++) {
+      const i = (y * w + x) * 4;
+      // Both sides are opaque views; alpha is ignored.
+      const dr = Math.abs(a.data[i] - b.data[i]);
+      const dg = Math.abs(a.data[i + 1] - b.data[i + 1]);
+      const db = Math.abs(a.data[i + 2] - b.data[i + 2]);
+      sum += dr + dg + db;
+      const far = Math.max(dr, dg, db) > t.pixelThreshold && (!near(a.data, b.data, i, x, y) || !near(b.data, a.data, i, x, y));
+      if (far) over++;
+      const grey = (b.data[i] + b.data[i + 1] + b.data[i + 2]) / 9;
+      out.data[i] = far ? 255 : grey;
+      out.data[i + 1] = far ? 0 : grey;
+      out.data[i + 2] = far ? 0 : grey;
+      out.data[i + 3] = 255;
+    }
   }
   const mean = sum / (n * 3);
   const share = over / n;
   const reasons = [];
   if (mean > t.maxMean) reasons.push(`mean difference ${mean.toFixed(2)} > ${t.maxMean}`);
   if (share > t.maxShare) {
-    reasons.push(`${(share * 100).toFixed(3)}% of pixels differ by more than ${t.pixelThreshold} > ${t.maxShare * 100}%`);
+    reasons.push(`${(share * 100).toFixed(3)}% of pixels differ by more than ${t.pixelThreshold} from all within ${r} px > ${t.maxShare * 100}%`);
   }
   return {
     ok: reasons.length === 0,
