@@ -45,10 +45,11 @@ export function resolveInside(root, urlPath) {
 }
 
 /**
- * Serves the folder `root` on 127.0.0.1 at a port the system picks. Resolves to { url, close() }; `served`
- * lists every path answered 200 and `refused` every other request, for the test to check.
+ * Serves the folder `root` on `host` (default 127.0.0.1) at `port` (default 0: one the system picks).
+ * Resolves to { url, close() }; `served` lists every path answered 200 and `refused` every other request,
+ * for the test to check.
  */
-export async function startStaticServer(root) {
+export async function startStaticServer(root, { host = '127.0.0.1', port = 0 } = {}) {
   const realRoot = await fs.realpath(root);
   const served = [];
   const refused = [];
@@ -82,11 +83,11 @@ export async function startStaticServer(root) {
   });
   await new Promise((resolve, reject) => {
     server.once('error', reject);
-    server.listen(0, '127.0.0.1', resolve);
+    server.listen(port, host, resolve);
   });
-  const { port } = server.address();
+  const bound = server.address();
   return {
-    url: `http://127.0.0.1:${port}/`,
+    url: `http://${bound.family === 'IPv6' ? `[${bound.address}]` : bound.address}:${bound.port}/`,
     served,
     refused,
     close: () =>
