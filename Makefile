@@ -1,5 +1,5 @@
 # The README's two commands, and the builds CI adds. Each installs what a fresh Debian machine lacks first.
-.PHONY: deps run test build clang sanitizers fuzz ci bench clean web-test web-test-deps bench-web
+.PHONY: deps run test build clang sanitizers fuzz ci bench clean web web-serve web-test web-test-deps bench-web
 
 JOBS ?= $(shell nproc)
 # CI sets WERROR=ON: a warning in the project's own code then fails the build.
@@ -49,6 +49,24 @@ ci:
 # Builds the benchmarks and prints their figures.
 bench: build
 	bash scripts/run-benchmarks.sh build/release
+
+# The browser build, in build/web/site: the libraries built for the browser from Debian's source packages
+# (once; cached in build/web-deps), the art rasterised ahead of time at 1x, 2x and 3x by the desktop build's
+# tool, then the module and the page.
+WEB_PORT ?= 8080
+web: deps-web
+	bash scripts/build-web-deps.sh build/web-deps
+	cmake --preset release -DBG_WERROR=$(WERROR) >/dev/null
+	cmake --build --preset release -j$(JOBS) --target bg_prerender_art
+	build/release/tools/bg_prerender_art -j $(JOBS) assets/art build/web-art 1 2 3
+	cmake --preset web -DBG_WERROR=$(WERROR) >/dev/null
+	cmake --build --preset web -j$(JOBS)
+
+# Builds the browser build and serves it on this machine (http://127.0.0.1:$(WEB_PORT)/); a phone on the same
+# network reaches it with WEB_HOST=0.0.0.0.
+WEB_HOST ?= 127.0.0.1
+web-serve: web
+	node tests/web/serve.mjs build/web/site $(WEB_PORT) $(WEB_HOST)
 
 # The browser test (tests/web): the web build played by touch in headless Chromium on a phone's viewport,
 # each moment compared with the desktop game's picture. Bounded: past WEB_TEST_SECONDS it is stopped and fails.

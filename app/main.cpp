@@ -18,7 +18,13 @@ int main(int argc, char** argv) {
     std::cout << bg::usage();
     return 0;
   }
+#ifdef __EMSCRIPTEN__
+  // The browser calls the game back after main has returned, frame after frame: both live on.
+  static bg::BramblegateGame game;
+  static bg::Host host(opt, bg::gameHostSettings());
+#else
   bg::BramblegateGame game;
   bg::Host host(opt, bg::gameHostSettings());
+#endif
   return host.run(game);
 }

@@ -58,7 +58,7 @@ void InventoryStrip::checkRestoredStrip(const SaveRecord::Report& report) {
   for (int id : array)
     if (heldByStore(id)) held.push_back(id);
   for (int id = 1; id <= item::kCount; ++id)
-    if (heldByStore(id) && std::ranges::find(held, id) == held.end()) held.push_back(id);
+    if (heldByStore(id) && std::find(held.begin(), held.end(), id) == held.end()) held.push_back(id);
   if (held.size() > static_cast<std::size_t>(kStripSlots)) {
     array.clear();
     report("array", "holds more items than the strip's " + std::to_string(kStripSlots) + " slots; left empty");

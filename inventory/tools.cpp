@@ -41,7 +41,7 @@ const ReturningTool* returningTool(int item) {
 // A take of a used tool follows the returning-tool flight of the take animation (0.3 s into slot 0). A
 // tool already in the strip (a damaged record) is not put in twice.
 void InventoryStrip::handBack(int item) {
-  if (std::ranges::find(array, item) != array.end()) return;
+  if (std::find(array.begin(), array.end(), item) != array.end()) return;
   if (Clip* ic = icon(item)) ic->setVisible(true);
   subtakeInv(item);
 }

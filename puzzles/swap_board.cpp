@@ -195,7 +195,7 @@ void SwapBoard::fun1(int k) {
   }
   selectCount = 2;
   const int f = tileNumber(*first);
-  const bool neighbour = f && std::ranges::find(nextArr[size_t(f)], k) != nextArr[size_t(f)].end();
+  const bool neighbour = f && std::find(nextArr[size_t(f)].begin(), nextArr[size_t(f)].end(), k) != nextArr[size_t(f)].end();
   const bool firstBlank = first->currentFrame() == def_->blank;
   const bool clickedBlank = clicked->currentFrame() == def_->blank;
   if (neighbour && (firstBlank || clickedBlank)) {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/clip/class_graph.h"
+#include "platform/clip/prerendered_art.h"
 #include "platform/render/picture.h"
 
 namespace bg {
@@ -90,9 +91,10 @@ std::string fontFault(const std::string& font, const std::string& fontDir) {
 // Reads one asset file's classes; every fault becomes an AssetError naming file, clip and field.
 class FileReader {
  public:
-  FileReader(std::string file, const std::string& artDir,
+  // Pictures come from `artDir`, or from `prerendered` when it is given.
+  FileReader(std::string file, const std::string& artDir, const PrerenderedArt* prerendered,
              std::map<std::string, std::shared_ptr<Picture>>& pictures)
-      : file_(std::move(file)), artDir_(artDir), pictures_(pictures) {}
+      : file_(std::move(file)), artDir_(artDir), prerendered_(prerendered), pictures_(pictures) {}
 
   bool fail(const std::string& clip, const std::string& field, const std::string& msg) {
     error_ = {file_, clip, field, msg};
@@ -238,7 +240,7 @@ class FileReader {
       return nullptr;
     }
     std::string why;
-    auto p = Picture::load(artDir_ + "/" + name, &why);
+    auto p = prerendered_ ? prerendered_->load(name, &why) : Picture::load(artDir_ + "/" + name, &why);
     if (!p) {
       fail(clip, w, "picture '" + name + "': " + why);
       return nullptr;
@@ -343,6 +345,7 @@ class FileReader {
  private:
   std::string file_;
   const std::string& artDir_;
+  const PrerenderedArt* prerendered_;
   std::map<std::string, std::shared_ptr<Picture>>& pictures_;
   AssetError error_;
 };
@@ -380,6 +383,14 @@ bool AssetLibrary::load(const std::string& dir, const CodeClasses& code, AssetEr
     return false;
   }
   std::string artDir = (fs::path(dir) / "art").string();
+  PrerenderedArt art;
+  artDensity_ = 0;
+  if (prerendered_) {
+    if (!art.open(prerenderedDir_.empty() ? dir : prerenderedDir_, wantedScale_, error)) return false;
+    artDir = art.folder();
+    artDensity_ = art.density();
+  }
+  artDir_ = artDir;
   std::string fontDir = (fs::path(dir) / "fonts").string();
 
   // The view's settings first: the default font is needed by the text fields of every class.
@@ -388,7 +399,7 @@ bool AssetLibrary::load(const std::string& dir, const CodeClasses& code, AssetEr
     json s;
     if (!readJson(stagePath, s, error)) return false;
     std::map<std::string, std::shared_ptr<Picture>> none;
-    FileReader r(stagePath.string(), artDir, none);
+    FileReader r(stagePath.string(), artDir, nullptr, none);
     if (!r.allowed(s, "", "", {"width", "height", "rate", "root", "font"}) ||
         !r.number(s, "width", settings_.width, kViewSide, "", "") ||
         !r.number(s, "height", settings_.height, kViewSide, "", "") ||
@@ -412,7 +423,7 @@ bool AssetLibrary::load(const std::string& dir, const CodeClasses& code, AssetEr
   for (const auto& f : files) {
     json doc;
     if (!readJson(f, doc, error)) return false;
-    FileReader r(f.string(), artDir, pictures);
+    FileReader r(f.string(), artDir, prerendered_ ? &art : nullptr, pictures);
     if (!r.allowed(doc, "", "", {"classes"})) {
       *error = r.error();
       return false;

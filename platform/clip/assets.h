@@ -31,6 +31,18 @@ class AssetLibrary {
   /// Reads every *.json under `dir`/clips, the pictures under `dir`/art and checks code names against
   /// `code`. Returns false and fills `error` on the first fault.
   bool load(const std::string& dir, const CodeClasses& code, AssetError* error);
+  /// Makes the next `load` take the pictures pre-rasterised (platform/clip/prerendered_art.h) from the
+  /// "art@<d>x" folder of `folder` (empty: the asset folder) whose density suits `wantedScale` output
+  /// pixels a design pixel (0: the highest present), in place of the SVG files of art/.
+  void usePrerenderedArt(double wantedScale, std::string folder = {}) {
+    prerendered_ = true;
+    wantedScale_ = wantedScale;
+    prerenderedDir_ = std::move(folder);
+  }
+  /// Pixels a design pixel of the pre-rasterised art the last `load` took; 0 when it reads art/.
+  double artDensity() const { return artDensity_; }
+  /// The folder the last `load` read its pictures from.
+  const std::string& artDir() const { return artDir_; }
 
   const std::string& dir() const { return dir_; }
   const StageSettings& settings() const { return settings_; }
@@ -46,6 +58,11 @@ class AssetLibrary {
   StageSettings settings_;
   std::map<std::string, std::unique_ptr<ClipClass>> classes_;
   const CodeClasses* code_ = nullptr;
+  bool prerendered_ = false;
+  double wantedScale_ = 0;
+  std::string prerenderedDir_;
+  double artDensity_ = 0;
+  std::string artDir_;
   inline static const CodeClasses kNoCode{};
 };
 

@@ -1,5 +1,7 @@
 #include "platform/driver/script_driver.h"
 
+#include "platform/core/decimal.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -19,10 +21,7 @@ constexpr double kMaxWaitMs = 24.0 * 3600 * 1000;  // one virtual day per comman
 const char* kRootPrefix = "Ads.";
 
 bool parseNumber(const std::string& s, double& out) {
-  const char* b = s.data();
-  const char* e = s.data() + s.size();
-  auto [p, ec] = std::from_chars(b, e, out);
-  return ec == std::errc() && p == e && std::isfinite(out);
+  return parseDecimal(s, &out) && std::isfinite(out);
 }
 
 bool parseInt(const std::string& s, int& out) {
@@ -332,6 +331,13 @@ json ScriptDriver::treeOf(const Clip& c) const {
                {"children", children}};
   if (c.isText()) node["text"] = c.text();
   return node;
+}
+
+nlohmann::json readField(const FieldRegistry& state, const FieldRegistry& root, const std::string& name) {
+  bool rootField = name.starts_with(kRootPrefix);
+  const FieldRegistry& reg = rootField ? root : state;
+  const std::string field = rootField ? name.substr(std::string(kRootPrefix).size()) : name;
+  return reg.has(field) ? reg.get(field) : nlohmann::json();
 }
 
 }  // namespace bg

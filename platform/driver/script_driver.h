@@ -32,6 +32,10 @@ struct DriverHost {
   std::function<bool(const std::string&, std::string*)> screenshot;
 };
 
+/// The value of the field `name` as the driver's `get` names it (the root's fields behind their prefix), or
+/// a null JSON when there is no such field.
+nlohmann::json readField(const FieldRegistry& state, const FieldRegistry& root, const std::string& name);
+
 class ScriptDriver {
  public:
   ScriptDriver(DriverHost host, std::ostream& out);

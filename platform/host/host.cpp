@@ -11,13 +11,14 @@
 #include <fstream>
 #include <iostream>
 
+#include "platform/clip/prerendered_art.h"
+#include "platform/core/decimal.h"
 #include "platform/driver/script_driver.h"
 #include "platform/render/renderer.h"
 #include "platform/services/simulated_services.h"
 #include "platform/services/stage_service_screen.h"
 #include "platform/services/unsupported_services.h"
 #include "platform/system/mixer_sound.h"
-#include "platform/system/system_network.h"
 
 namespace bg {
 
@@ -48,7 +49,8 @@ int viewPixels(double side) {
 std::string usage() {
   return "usage: bramblegate [--size WxH] [--fullscreen] [--data-dir DIR] [--services simulated|none]\n"
          "       bramblegate --headless --script FILE|- [--data-dir DIR] [--services simulated|none]\n"
-         "       (--assets DIR reads the assets from another folder)\n";
+         "       (--assets DIR reads the assets from another folder; --art-scale S draws pre-rasterised art for\n"
+         "        S pixels a design pixel from the art@<d>x folders of the assets or of --art-dir DIR)\n";
 }
 
 bool parseOptions(int argc, char** argv, HostOptions& opt, bool& help, std::string* error) {
@@ -76,6 +78,14 @@ bool parseOptions(int argc, char** argv, HostOptions& opt, bool& help, std::stri
       if (!value(opt.dataDir)) return false;
     } else if (a == "--assets") {
       if (!value(opt.assetDir)) return false;
+    } else if (a == "--art-dir") {
+      if (!value(opt.artDir)) return false;
+    } else if (a == "--art-scale") {
+      if (!value(v)) return false;
+      if (!parseDecimal(v, &opt.artScale) || !(opt.artScale > 0 && opt.artScale <= kMaxArtDensity)) {
+        *error = "--art-scale takes a number above 0 and up to " + std::to_string(int(kMaxArtDensity)) + ", not '" + v + "'";
+        return false;
+      }
     } else if (a == "--size") {
       if (!value(v)) return false;
       if (!parseSize(v, opt.width, opt.height)) {
@@ -166,11 +176,13 @@ bool Host::setUp(Game& game, std::string* error) {
   if (!makeDataDir(error)) return false;
 
   game.registerClasses(code_, *this);
+  if (opt_.artScale > 0 || !kSvgRaster) assets_.usePrerenderedArt(opt_.artScale, opt_.artDir);
   AssetError aerr;
   if (!assets_.load(opt_.assetDir, code_, &aerr)) {
     *error = aerr.text();
     return false;
   }
+  if (assets_.artDensity() > 0) log_("art: pre-rasterised, from " + assets_.artDir());
   const StageSettings& view = assets_.settings();
   scheduler_ = std::make_unique<Scheduler>(view.rate);
   stage_ = std::make_unique<Stage>(assets_, *scheduler_);
@@ -184,7 +196,7 @@ bool Host::setUp(Game& game, std::string* error) {
   } else {
     sound_ = std::make_unique<MixerSoundPlayer>(soundDir, log_);
     links_ = std::make_unique<SdlLinkOpener>(log_);
-    network_ = std::make_unique<SystemNetworkInfo>(log_);
+    network_ = deviceNetworkInfo(log_);
     keepAwake_ = std::make_unique<SdlKeepAwake>();
   }
 
@@ -251,7 +263,9 @@ bool Host::startHeadless(Game& game, std::ostream& out, std::string* error) {
   driverHost_ = DriverHost{};
   driver_ = std::make_unique<ScriptDriver>(driverHost_, out);
   if (!setUp(game, error)) return false;
-  int w = viewPixels(assets_.settings().width), h = viewPixels(assets_.settings().height);
+  // The view is drawn at --size when given (screenshots the size of a device's), else at design size.
+  int w = opt_.width ? opt_.width : viewPixels(assets_.settings().width);
+  int h = opt_.height ? opt_.height : viewPixels(assets_.settings().height);
   if (!w || !h) {
     *error = "the design view " + std::to_string(assets_.settings().width) + "x" +
              std::to_string(assets_.settings().height) + " is out of range";

@@ -2,6 +2,7 @@
 // The program around the game: it reads the command line, loads the assets, builds the clock, the stage,
 // the renderer, sound, links, network, keep-awake and the services, then runs either the window's event
 // loop on real time or the script driver on the virtual clock. The game plugs in through `Game`.
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -20,6 +21,8 @@
 #include "platform/system/network.h"
 #include "platform/system/sound.h"
 
+union SDL_Event;
+
 namespace bg {
 
 /// What the command line chose.
@@ -31,6 +34,10 @@ struct HostOptions {
   int width = 0, height = 0;  // window size; 0 picks one from the design view
   bool fullscreen = false;
   ServiceMode services = ServiceMode::Simulated;
+  // Pre-rasterised art (platform/clip/prerendered_art.h) for this many output pixels a design pixel; 0 draws
+  // the SVG art live, or in a build without an SVG rasteriser takes the highest density present.
+  double artScale = 0;
+  std::string artDir;  // folder of the art@<d>x folders; empty: the asset folder
 };
 
 /// Reads argv into `opt`; false with `error` set for a bad command line. `--help` sets `help`.
@@ -103,6 +110,12 @@ class Host {
   /// Draws the view once (headless: onto its surface), as a frame of the window would.
   void draw();
 
+  /// Called after each frame drawn in the window (the browser page counts them).
+  void setFrameObserver(std::function<void()> fn) { frameObserver_ = std::move(fn); }
+  /// The fields the script driver reads, for a page that watches the game.
+  const FieldRegistry& stateFields() const { return stateFields_; }
+  const FieldRegistry& rootFields() const { return rootFields_; }
+
   /// The window and its cursors (platform/host/window.h).
   struct Window;
 
@@ -112,6 +125,15 @@ class Host {
   int runHeadless(Game& game);
   bool startHeadless(Game& game, std::ostream& out, std::string* error);
   int runWindow(Game& game);
+  // The pieces of a windowed run that the desktop's sleeping loop and the browser's frame loop share
+  // (host_window.cpp): opening the window and drawing the first frame, one input event, the work after a
+  // batch of events, and the way out.
+  bool openWindow(Game& game, std::string* error);
+  void handleEvent(const SDL_Event& e);
+  void afterEvents();
+  void closeWindow(Game& game);
+  // Draws the view in the window and tells the frame observer.
+  void drawFrame();
   bool screenshot(const std::string& path, std::string* error);
   void emit(const nlohmann::json& e);
 
@@ -130,6 +152,7 @@ class Host {
   std::unique_ptr<Services> services_;
   std::unique_ptr<class Renderer> renderer_;
   std::unique_ptr<Window> window_;
+  std::function<void()> frameObserver_;
   QuitRequest quit_;
   EventFn events_;
   LogFn log_;

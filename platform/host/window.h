@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/host/host.h"
+#include "platform/time/scheduler.h"
 
 namespace bg {
 
@@ -18,6 +19,10 @@ struct Host::Window {
   bool active = true;
   Game* game = nullptr;
   Host* host = nullptr;
+  Uint64 freq = 1, start = 0;  // the performance counter at the start of the run
+  double launched = 0;         // wall seconds when the window was asked for (start-up timings)
+  /// Microseconds of real time since the run started.
+  Micros realNow() const { return Micros((SDL_GetPerformanceCounter() - start) * 1'000'000 / freq); }
   ~Window() {
     if (arrow) SDL_FreeCursor(arrow);
     if (hand) SDL_FreeCursor(hand);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "platform/render/raster.h"
 
@@ -20,24 +21,79 @@ bool endsWithSvg(const std::string& path) {
   return ext == ".svg";
 }
 
+// Reads a whole file of at most kMaxPictureBytes; false with a reason.
+bool readPictureFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* why) {
+  std::ifstream in(path, std::ios::binary);
+  std::error_code ec;
+  if (!in) {
+    *why = "cannot open the file";
+  } else if (std::filesystem::file_size(path, ec) > kMaxPictureBytes && !ec) {
+    *why = "the file is too large";
+  } else {
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.bad()) return true;
+    *why = "cannot read the file";
+  }
+  return false;
+}
+
+// Width and height from a PNG's header (its signature, then the IHDR chunk first, as the format requires).
+bool pngSize(const std::vector<uint8_t>& b, uint32_t* w, uint32_t* h) {
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  constexpr size_t kHeaderEnd = 24;  // signature 8, chunk length 4, "IHDR" 4, width 4, height 4
+  if (b.size() < kHeaderEnd || !std::equal(kSignature, kSignature + 8, b.begin())) return false;
+  if (!std::equal(b.begin() + 12, b.begin() + 16, "IHDR")) return false;
+  auto big = [&](size_t at) { return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3]; };
+  *w = big(16), *h = big(20);
+  return true;
+}
+
 }  // namespace
+
+std::shared_ptr<Picture> Picture::loadRaster(const std::string& path, double w, double h, double density,
+                                             std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = path + ": " + why;
+    return std::shared_ptr<Picture>();
+  };
+  if (!(w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide)) return fail("the picture's size is out of range");
+  if (!(density > 0)) return fail("the density must be positive");
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!readPictureFile(path, &bytes, &why)) return fail(why);
+  uint32_t pw = 0, ph = 0;
+  if (!pngSize(bytes, &pw, &ph)) return fail("not a PNG file");
+  int ew = 0, eh = 0;
+  svgPixelSize(w, h, density, &ew, &eh);
+  // Off by one at most: a picture whose design size was rounded from the rasteriser's own.
+  if (std::abs(double(pw) - ew) > 1 || std::abs(double(ph) - eh) > 1) {
+    std::ostringstream out;
+    out << "the picture is " << pw << "x" << ph << " pixels, not the " << ew << "x" << eh << " of its design size "
+        << w << "x" << h << " at " << density << "x";
+    return fail(out.str());
+  }
+  auto pic = std::make_shared<Picture>();
+  pic->path_ = path;
+  pic->w_ = w;
+  pic->h_ = h;
+  pic->bytes_ = std::move(bytes);
+  return pic;
+}
 
 std::shared_ptr<Picture> Picture::load(const std::string& path, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = path + ": " + why;
     return std::shared_ptr<Picture>();
   };
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("cannot open the file");
-  std::error_code ec;
-  if (std::filesystem::file_size(path, ec) > kMaxPictureBytes && !ec) return fail("the file is too large");
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return fail("cannot read the file");
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!readPictureFile(path, &bytes, &why)) return fail(why);
 
   auto pic = std::make_shared<Picture>();
   pic->path_ = path;
   pic->svg_ = endsWithSvg(path);
-  std::string why;
+  // Refused at load rather than drawn as a blank on some screen later.
+  if (pic->svg_ && !kSvgRaster) return fail(kNoSvgRaster);
   double w = 0, h = 0;
   if (pic->svg_ && svgSize(bytes, &w, &h)) {
     // The size is in the root element: nothing is rasterised now. Parsing and rasterising every picture
@@ -65,8 +121,9 @@ void Picture::buildMask() const {
     maskBuilt_ = true;
     return;
   }
+  // A pre-rasterised picture holds more pixels than its design size: the mask samples them at that density.
   SurfacePtr img = rasterise(bytes_, svg_, 0, nullptr);
-  if (img) takeMaskFrom(*img, 1.0);
+  if (img) takeMaskFrom(*img, svg_ ? 1.0 : img->w / w_);
   maskBuilt_ = true;  // a picture that cannot be rasterised again has no opaque pixels
 }
 

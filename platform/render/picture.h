@@ -44,6 +44,12 @@ class Picture {
  public:
   /// Loads `path`; on failure returns nullptr and sets `error` to a one-line reason.
   static std::shared_ptr<Picture> load(const std::string& path, std::string* error);
+  /// Loads the PNG at `path` as an SVG of design size `w` x `h` pre-rasterised at `density` pixels a design
+  /// pixel: drawn and hit-tested at the design size. Only the PNG's header is read now, its pixel size
+  /// checked against the design size at that density; the pixels are decoded when first drawn or tested.
+  /// On failure returns nullptr and sets `error` to a one-line reason naming the file.
+  static std::shared_ptr<Picture> loadRaster(const std::string& path, double w, double h, double density,
+                                             std::string* error);
 
   /// The file it was loaded from.
   const std::string& path() const { return path_; }

@@ -1,5 +1,6 @@
 #pragma once
-// Decoding picture bytes into RGBA surfaces: SVG at any scale, PNG at its own size.
+// Decoding picture bytes into RGBA surfaces: SVG at any scale, PNG at its own size. SVG needs the build's
+// SVG rasteriser (BG_SVG_RASTER); a build without one refuses SVG with a reason and draws pre-rasterised art.
 #include <SDL.h>
 
 #include <cstdint>
@@ -9,7 +10,17 @@
 
 #include "platform/render/picture.h"
 
+#ifndef BG_SVG_RASTER
+#error "BG_SVG_RASTER (1: SVG rasterised by this build, 0: only pre-rasterised art) comes from bg_platform"
+#endif
+
 namespace bg {
+
+/// Whether this build rasterises SVG itself; without, SVG art is drawn only from pre-rasterised pictures.
+inline constexpr bool kSvgRaster = BG_SVG_RASTER != 0;
+
+/// Why an SVG is refused by a build without an SVG rasteriser.
+inline constexpr const char* kNoSvgRaster = "this build draws SVG art only from pre-rasterised pictures";
 
 /// Longest side, in pixels, of any rasterisation: larger pictures are refused, larger scales reduced.
 inline constexpr int kMaxPictureSide = 8192;
@@ -33,6 +44,13 @@ SurfacePtr rasterise(const std::vector<uint8_t>& bytes, bool svg, double scale, 
 /// read straight from the rasteriser's alpha: the same bits as a mask taken from `rasterise(bytes, true, 0)`
 /// without building the RGBA surface. Returns false and sets `error` on failure.
 bool svgMask(const std::vector<uint8_t>& bytes, AlphaMask* mask, std::string* error);
+
+/// The pixel size `rasterise(svg, true, scale)` gives an SVG of design size `w` x `h` (both positive):
+/// each side times the scale (1 for 0), rounded, at least 1, the scale reduced to keep within kMaxPictureSide.
+void svgPixelSize(double w, double h, double scale, int* pw, int* ph);
+
+/// Names the SVG rasteriser and its libraries' versions ("none" without one): what drew a picture's pixels.
+std::string svgRasteriserVersion();
 
 /// Width and height from the root <svg> element, when both are plain numbers (optionally "px").
 bool svgSize(const std::vector<uint8_t>& bytes, double* w, double* h);

@@ -1,4 +1,5 @@
 #include "platform/store/kv_store.h"
+#include "platform/store/store_sync.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -397,7 +398,10 @@ bool KeyValueStore::flush() {
     sqlite3_clear_bindings(insert);
   }
   if (rc == SQLITE_OK) rc = sqlite3_exec(conn, "COMMIT", nullptr, nullptr, nullptr);
-  if (rc == SQLITE_OK) return true;
+  if (rc == SQLITE_OK) {
+    afterStoreWrite();
+    return true;
+  }
   const std::string error = sqlite3_errmsg(conn);
   if (!sqlite3_get_autocommit(conn)) sqlite3_exec(conn, "ROLLBACK", nullptr, nullptr, nullptr);
   if (log_) log_(who + "cannot write " + path_ + " (" + error + "); it keeps its previous record");

@@ -1,5 +1,6 @@
 #include "platform/store/store_codec.h"
 
+#include <cstring>
 #include <bit>
 #include <cstdint>
 #include <type_traits>
@@ -40,9 +41,22 @@ U getLittleEndian(std::string_view bytes) {
   return v;
 }
 
-void putNumber(std::string& out, double d) { putLittleEndian(out, std::bit_cast<uint64_t>(d)); }
+// The bits of a double and back (what std::bit_cast does; the browser build's C++ library lacks it).
+uint64_t bitsOf(double d) {
+  static_assert(sizeof(double) == sizeof(uint64_t));
+  uint64_t u = 0;
+  std::memcpy(&u, &d, sizeof u);
+  return u;
+}
+double fromBits(uint64_t u) {
+  double d = 0;
+  std::memcpy(&d, &u, sizeof d);
+  return d;
+}
 
-double getNumber(std::string_view bytes) { return std::bit_cast<double>(getLittleEndian<uint64_t>(bytes)); }
+void putNumber(std::string& out, double d) { putLittleEndian(out, bitsOf(d)); }
+
+double getNumber(std::string_view bytes) { return fromBits(getLittleEndian<uint64_t>(bytes)); }
 
 std::optional<StoreValue> decodeTexts(std::string_view bytes) {
   std::vector<std::string> texts;

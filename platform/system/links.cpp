@@ -4,11 +4,20 @@
 #include <string>
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/system/quoted.h"
 
 namespace bg {
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// A new tab that cannot reach back into the game's page (SDL's own opener leaves it window.opener). With
+// noopener the browser tells nothing back, not even a blocked tab.
+EM_JS(void, openInNewTab, (const char* url), { window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer'); });
+#endif
 
 // Browsers cope with far longer addresses, but nothing this app opens comes near it.
 constexpr size_t kMaxUrlLength = 2048;
@@ -51,11 +60,16 @@ bool isOpenableUrl(std::string_view url) {
 bool SdlLinkOpener::open(std::string_view url) {
   if (!isOpenableUrl(url)) return refuse(log_, url);
   std::string text(url);
+#ifdef __EMSCRIPTEN__
+  openInNewTab(text.c_str());
+  return true;
+#else
   if (SDL_OpenURL(text.c_str()) != 0) {
     if (log_) log_("link " + quotedForLog(url) + " not opened: " + SDL_GetError());
     return false;
   }
   return true;
+#endif
 }
 
 bool RecordingLinkOpener::open(std::string_view url) {

@@ -2,8 +2,11 @@
 // The device's network interfaces (name, active) and a notice when they change. The system source reads
 // the OS (system_network.h); the simulated one, used headless, is switched by the script driver.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/core/log.h"
 
 namespace bg {
 
@@ -62,5 +65,9 @@ class SimulatedNetworkInfo final : public NetworkInfo {
  private:
   bool up_;
 };
+
+/// The device's own network source: the OS's interfaces (system_network.h), or the browser's online
+/// state in the browser build.
+std::unique_ptr<NetworkInfo> deviceNetworkInfo(LogFn log);
 
 }  // namespace bg

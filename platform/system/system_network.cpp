@@ -183,4 +183,6 @@ void SystemNetworkInfo::watch() {
   }
 }
 
+std::unique_ptr<NetworkInfo> deviceNetworkInfo(LogFn log) { return std::make_unique<SystemNetworkInfo>(std::move(log)); }
+
 }  // namespace bg

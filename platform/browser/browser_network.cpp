@@ -1,0 +1,39 @@
+#include "platform/browser/browser_network.h"
+
+#include <emscripten.h>
+
+#include <memory>
+
+namespace bg {
+
+namespace {
+
+// The page counts the browser's online and offline events, so a quick off-and-on between two frames is
+// still a change.
+EM_JS(int, browserOnline, (), { return navigator.onLine ? 1 : 0; });
+EM_JS(int, browserNetworkChanges, (), {
+  if (Module.bgNetChanges === undefined) {
+    Module.bgNetChanges = 0;
+    window.addEventListener('online', function() { Module.bgNetChanges++; });
+    window.addEventListener('offline', function() { Module.bgNetChanges++; });
+  }
+  return Module.bgNetChanges;
+});
+
+}  // namespace
+
+BrowserNetworkInfo::BrowserNetworkInfo() : online_(browserOnline() != 0) { seen_ = browserNetworkChanges(); }
+
+std::vector<NetworkInterface> BrowserNetworkInfo::interfaces() const { return {{kInterfaceName, online_}}; }
+
+void BrowserNetworkInfo::poll() {
+  int changes = browserNetworkChanges();
+  if (changes == seen_) return;
+  seen_ = changes;
+  online_ = browserOnline() != 0;
+  notifyChange();
+}
+
+std::unique_ptr<NetworkInfo> deviceNetworkInfo(LogFn) { return std::make_unique<BrowserNetworkInfo>(); }
+
+}  // namespace bg
