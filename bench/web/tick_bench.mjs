@@ -2,14 +2,14 @@
 // bench/web/tick_bench_web.cpp) a few times from a local server and prints the median time a tick, beside
 // the desktop's BM_TickOf200Clips (bench/render_bench.cpp) of the same scene. A figure, not a test.
 //
-//   node bench/web/tick_bench.mjs [BENCH_DIR] [LOADS]      (default build/web/bench, 3 loads)
+//   node bench/web/tick_bench.mjs [BENCH_DIR] [LOADS]      (default build/web/bench-site, 3 loads)
 import fs from 'node:fs';
 import path from 'node:path';
 
 import { startStaticServer } from '../../tests/web/lib/static_server.mjs';
 import { launchChromium } from '../../tests/web/lib/phone.mjs';
 
-const dir = path.resolve(process.argv[2] ?? 'build/web/bench');
+const dir = path.resolve(process.argv[2] ?? 'build/web/bench-site');
 const loads = Number(process.argv[3] ?? 3);
 const PAGE = 'tick_bench_web.html';
 const RESULT_TIMEOUT_MS = 60000;
