@@ -1,5 +1,5 @@
 # The README's two commands, and the builds CI adds. Each installs what a fresh Debian machine lacks first.
-.PHONY: deps run test build clang sanitizers fuzz ci bench clean web web-serve web-test web-test-deps bench-web
+.PHONY: deps deps-web run test build clang sanitizers fuzz ci bench clean web web-serve web-test web-test-deps bench-web
 
 JOBS ?= $(shell nproc)
 # CI sets WERROR=ON: a warning in the project's own code then fails the build.
@@ -7,6 +7,11 @@ WERROR ?= OFF
 
 deps:
 	bash scripts/install-deps.sh
+
+# What the browser build and its test need besides: emscripten, chromium, the tools that build the libraries
+# from Debian's source packages, and Debian's source lines for apt.
+deps-web:
+	bash scripts/install-deps.sh web
 
 build: deps
 	cmake --preset release -DBG_WERROR=$(WERROR) >/dev/null
