@@ -4,13 +4,13 @@
 //    at most 0.5 ms median), with the C++ allocations made by drawing;
 //  - one pixel-exact overlap test of two 100x100 clips (aim: at most 20 microseconds), unrotated and
 //    turned, when they meet and when they miss (then every pixel of the shared box is looked at).
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "bench/tick_scene.h"
 #include "platform/render/overlap.h"

@@ -43,9 +43,10 @@ struct PictureScene {
   std::string error;
 
   explicit PictureScene(PictureLoader load) : loader(std::move(load)) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "bg-render-bench-XXXXXX").string();
+    namespace fs = std::filesystem;
+    std::string tmpl = (fs::temp_directory_path() / "bg-render-bench-XXXXXX").string();
     std::error_code ec;
-    ok = mkdtemp(tmpl.data()) != nullptr && std::filesystem::create_directory(std::filesystem::path(tmpl) / "clips", ec);
+    ok = mkdtemp(tmpl.data()) != nullptr && fs::create_directory(fs::path(tmpl) / "clips", ec);
     dir = tmpl;
     ok = ok && assets.load(dir.string(), code, nullptr);
     if (!ok) error = "cannot make an empty asset folder in " + dir.string();
