@@ -36,7 +36,6 @@ test('the web build played by touch on a phone matches the desktop and continues
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'bg-web-test-'));
   const dataDir = path.join(work, 'data');
   fs.mkdirSync(dataDir);
-  fs.rmSync(outDir, { recursive: true, force: true });
 
   const server = await startStaticServer(site);
   const browser = await launchChromium(extraFlags);

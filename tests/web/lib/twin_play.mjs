@@ -2,6 +2,7 @@
 // virtual clock, kept at the browser's time since the first frame. Each touch goes to the same design
 // coordinates on both (where the desktop says the clip is), each picture is taken at the same moment, so
 // the two views must match but for resampled edges.
+import fs from 'node:fs';
 import path from 'node:path';
 import { comparePng, writeComparison, DEFAULT_TOLERANCE } from './png_compare.mjs';
 import { DESIGN } from './phone.mjs';
@@ -131,6 +132,8 @@ export class TwinPlay {
         result.ok = false;
         result.reason = [result.reason, 'the play clocks disagree'].filter(Boolean).join('; ');
       }
+      // The folder of this moment holds the pictures of its last failure only.
+      fs.rmSync(path.join(this.failDir, name), { recursive: true, force: true });
       if (!result.ok) {
         result.folder = writeComparison(path.join(this.failDir, name), name, web, desktop, result.diff);
         result.reason += ` (play clock: web ${before} s, desktop ${desktopSeconds} s; pictures in ${result.folder})`;
