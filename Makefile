@@ -1,5 +1,5 @@
 # The README's two commands, and the builds CI adds. Each installs what a fresh Debian machine lacks first.
-.PHONY: deps deps-web run test build clang sanitizers fuzz ci bench clean web web-serve web-test web-test-deps bench-web
+.PHONY: deps deps-web run test build clang sanitizers fuzz ci bench clean web-art web web-serve web-test web-test-deps bench-web
 
 JOBS ?= $(shell nproc)
 # CI sets WERROR=ON: a warning in the project's own code then fails the build.
@@ -55,15 +55,22 @@ ci:
 bench: build
 	bash scripts/run-benchmarks.sh build/release
 
+# The art of the browser build: assets/art rasterised ahead of time into build/web-art/art@1x, @2x and @3x
+# by bg_prerender_art of a desktop build (release; CI takes the debug build it has already made: the tool's
+# work is done by librsvg and libdeflate, fast in either). A folder whose art has not changed is left as it is.
+WEB_ART_DENSITIES ?= 1 2 3
+NATIVE_PRESET ?= release
+web-art: deps
+	cmake --preset $(NATIVE_PRESET) -DBG_WERROR=$(WERROR) >/dev/null
+	cmake --build --preset $(NATIVE_PRESET) -j$(JOBS) --target bg_prerender_art
+	./build/$(NATIVE_PRESET)/tools/bg_prerender_art -j $(JOBS) assets/art build/web-art $(WEB_ART_DENSITIES)
+
 # The browser build, in build/web/site: the libraries built for the browser from Debian's source packages
 # (once; cached in build/web-deps), the art rasterised ahead of time at 1x, 2x and 3x by the desktop build's
 # tool, then the module and the page.
 WEB_PORT ?= 8080
-web: deps-web
+web: deps-web web-art
 	bash scripts/build-web-deps.sh build/web-deps
-	cmake --preset release -DBG_WERROR=$(WERROR) >/dev/null
-	cmake --build --preset release -j$(JOBS) --target bg_prerender_art
-	build/release/tools/bg_prerender_art -j $(JOBS) assets/art build/web-art 1 2 3
 	cmake --preset web -DBG_WERROR=$(WERROR) >/dev/null
 	cmake --build --preset web -j$(JOBS)
 

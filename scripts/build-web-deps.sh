@@ -49,7 +49,7 @@ for p in "${sources[@]}"; do
   version[$p]="$(source_version "$p")"
   key+="$p ${version[$p]}"$'\n'
 done
-key+="script $(cat "${BASH_SOURCE[0]}" "$check_c" | sha256sum | cut -d' ' -f1)"
+key+="script $(cat "${BASH_SOURCE[0]}" "$check_c" "$repo/web/library_funcs.json" | sha256sum | cut -d' ' -f1)"
 
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$key" ]; then
   echo "web deps: up to date in $prefix"
@@ -141,9 +141,10 @@ fetch libsdl2
 step libsdl2 build_sdl2
 sdl_ver="${version[libsdl2]%%+*}"
 # SDL's browser audio calls two of emscripten's JavaScript helpers that a link leaves out unless asked for
-# (emscripten's own SDL2 port asks for them itself).
-write_pc sdl2 "Simple DirectMedia Layer" "$sdl_ver" "" \
-  '-lSDL2 -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall' "-I\${includedir}/SDL2"
+# (emscripten's own SDL2 port asks for them itself): a program linking SDL adds
+# -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@web/library_funcs.json. The names start with '$', which the .pc file
+# cannot carry through CMake and make, so the list lives in that file.
+write_pc sdl2 "Simple DirectMedia Layer" "$sdl_ver" "" '-lSDL2' "-I\${includedir}/SDL2"
 # The CMake package that the SDL2_image, SDL2_ttf and SDL2_mixer builds look for.
 mkdir -p "$prefix/lib/cmake/SDL2"
 cat >"$prefix/lib/cmake/SDL2/SDL2Config.cmake" <<EOF
@@ -241,7 +242,7 @@ mkdir -p "$check_out"
 export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH=""
 # shellcheck disable=SC2046  # pkg-config's flags are words
 step check emcc $opt -sSINGLE_FILE=1 "$check_c" -o "$check_out/check.js" \
-  $(pkg-config --cflags --libs sdl2 SDL2_image SDL2_ttf SDL2_mixer sqlite3)
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@$repo/web/library_funcs.json" $(pkg-config --cflags --libs sdl2 SDL2_image SDL2_ttf SDL2_mixer sqlite3)
 if command -v node >/dev/null; then
   step check node "$check_out/check.js"
   say check "linked; under node: $(tail -n 1 "$logs/check.log")"

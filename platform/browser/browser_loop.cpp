@@ -35,9 +35,9 @@ EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void*)
 // pagehide comes when the page is left or closed, which a phone may do without hiding it first; pageshow
 // when it comes back from the browser's page cache.
 EM_JS(void, watchPageLifecycle, (), {
-  window.addEventListener('pagehide', function() { Module._bg_page_shown(0); });
-  window.addEventListener('pageshow', function() {
-    if (document.visibilityState === 'visible') Module._bg_page_shown(1);
+  window.addEventListener("pagehide", function() { Module._bg_page_shown(0); });
+  window.addEventListener("pageshow", function() {
+    if (document.visibilityState === "visible") Module._bg_page_shown(1);
   });
 });
 

@@ -14,8 +14,8 @@ EM_JS(int, browserOnline, (), { return navigator.onLine ? 1 : 0; });
 EM_JS(int, browserNetworkChanges, (), {
   if (Module.bgNetChanges === undefined) {
     Module.bgNetChanges = 0;
-    window.addEventListener('online', function() { Module.bgNetChanges++; });
-    window.addEventListener('offline', function() { Module.bgNetChanges++; });
+    window.addEventListener("online", function() { Module.bgNetChanges++; });
+    window.addEventListener("offline", function() { Module.bgNetChanges++; });
   }
   return Module.bgNetChanges;
 });

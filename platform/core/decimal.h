@@ -1,6 +1,7 @@
 #pragma once
-// Decimal numbers read and written without the C library's locale: "-12.5", "3", "1e3". std::from_chars and
-// std::to_chars for double would do, but the browser build's C++ library lacks them.
+// Decimal numbers read and written: "-12.5", "3", "1e3". std::from_chars and std::to_chars for double would
+// do, but the browser build's C++ library lacks them; strtod and printf follow the C locale, which the game
+// never changes, so the point is always '.'.
 #include <cstdio>
 #include <cstdlib>
 #include <string>

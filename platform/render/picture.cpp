@@ -37,11 +37,12 @@ bool readPictureFile(const std::string& path, std::vector<uint8_t>* bytes, std::
   return false;
 }
 
+constexpr size_t kPngHeaderBytes = 24;  // signature 8, chunk length 4, "IHDR" 4, width 4, height 4
+
 // Width and height from a PNG's header (its signature, then the IHDR chunk first, as the format requires).
 bool pngSize(const std::vector<uint8_t>& b, uint32_t* w, uint32_t* h) {
   static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  constexpr size_t kHeaderEnd = 24;  // signature 8, chunk length 4, "IHDR" 4, width 4, height 4
-  if (b.size() < kHeaderEnd || !std::equal(kSignature, kSignature + 8, b.begin())) return false;
+  if (b.size() < kPngHeaderBytes || !std::equal(kSignature, kSignature + 8, b.begin())) return false;
   if (!std::equal(b.begin() + 12, b.begin() + 16, "IHDR")) return false;
   auto big = [&](size_t at) { return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3]; };
   *w = big(16), *h = big(20);
@@ -58,11 +59,13 @@ std::shared_ptr<Picture> Picture::loadRaster(const std::string& path, double w, 
   };
   if (!(w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide)) return fail("the picture's size is out of range");
   if (!(density > 0)) return fail("the density must be positive");
-  std::vector<uint8_t> bytes;
-  std::string why;
-  if (!readPictureFile(path, &bytes, &why)) return fail(why);
+  std::vector<uint8_t> header(kPngHeaderBytes);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return fail("cannot open the file");
+  in.read(reinterpret_cast<char*>(header.data()), std::streamsize(header.size()));
+  header.resize(size_t(in.gcount()));
   uint32_t pw = 0, ph = 0;
-  if (!pngSize(bytes, &pw, &ph)) return fail("not a PNG file");
+  if (!pngSize(header, &pw, &ph)) return fail("not a PNG file");
   int ew = 0, eh = 0;
   svgPixelSize(w, h, density, &ew, &eh);
   // Off by one at most: a picture whose design size was rounded from the rasteriser's own.
@@ -76,8 +79,14 @@ std::shared_ptr<Picture> Picture::loadRaster(const std::string& path, double w, 
   pic->path_ = path;
   pic->w_ = w;
   pic->h_ = h;
-  pic->bytes_ = std::move(bytes);
+  pic->bytesRead_ = false;
   return pic;
+}
+
+void Picture::readBytes() const {
+  std::string why;
+  if (!readPictureFile(path_, &bytes_, &why)) bytes_.clear();
+  bytesRead_ = true;
 }
 
 std::shared_ptr<Picture> Picture::load(const std::string& path, std::string* error) {
@@ -122,7 +131,7 @@ void Picture::buildMask() const {
     return;
   }
   // A pre-rasterised picture holds more pixels than its design size: the mask samples them at that density.
-  SurfacePtr img = rasterise(bytes_, svg_, 0, nullptr);
+  SurfacePtr img = rasterise(bytes(), svg_, 0, nullptr);
   if (img) takeMaskFrom(*img, svg_ ? 1.0 : img->w / w_);
   maskBuilt_ = true;  // a picture that cannot be rasterised again has no opaque pixels
 }

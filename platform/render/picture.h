@@ -72,18 +72,26 @@ class Picture {
   /// Builds the mask from a rasterisation made for drawing (`scale` output pixels a design pixel, RGBA32),
   /// so a picture is rasterised once for both; does nothing once the mask exists.
   void takeMaskFrom(const SDL_Surface& raster, double scale) const;
-  /// The file's bytes, kept for rasterising again at another scale.
-  const std::vector<uint8_t>& bytes() const { return bytes_; }
+  /// The file's bytes, kept for rasterising again at another scale. A pre-rasterised picture reads them on
+  /// first use (empty if the file can no longer be read, which then draws as a failed picture).
+  const std::vector<uint8_t>& bytes() const {
+    if (!bytesRead_) readBytes();
+    return bytes_;
+  }
 
  private:
   std::string path_;
   bool svg_ = false;
   double w_ = 0, h_ = 0;
   void buildMask() const;
+  void readBytes() const;
   // The mask is derived lazily: rasterising every picture at start-up would cost most of the start time.
   mutable AlphaMask mask_;
   mutable bool maskBuilt_ = false;
-  std::vector<uint8_t> bytes_;
+  // Pre-rasterised pictures are read when first drawn: at 3x the art is three times larger than the SVG
+  // files, and most of it is not on the first screen.
+  mutable std::vector<uint8_t> bytes_;
+  mutable bool bytesRead_ = true;
 };
 
 }  // namespace bg

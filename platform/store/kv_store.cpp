@@ -42,7 +42,10 @@ constexpr std::string_view kSqliteHeader("SQLite format 3\0", 16);
 // which is what gets moved aside when it is damaged). Only a log grown past 4000 pages in one run (thousands
 // of saves) is checkpointed after the save that passed it, once that record is already on disk, so the log
 // stays bounded.
-constexpr const char* kSetupSql = "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=4000;";
+// (The browser build uses a rollback journal instead: see store_sync.h.)
+std::string setupSql() {
+  return std::string(kStoreJournalSql) + " PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=4000;";
+}
 
 // Marks a new file as ours and creates its one table. Runs inside the write transaction that found the file
 // still empty, so a second process opening the same new file either waits for it or sees the table made.
@@ -230,7 +233,7 @@ OpenResult openFile(const std::string& path, Connection& db, std::map<std::strin
   OpenResult r = readRecord(db.conn, values);
   if (r.outcome != Opened::Ready) return r;
   leftOut = std::move(r.leftOut);
-  rc = sqlite3_exec(db.conn, kSetupSql, nullptr, nullptr, nullptr);
+  rc = sqlite3_exec(db.conn, setupSql().c_str(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return failure(rc, db.conn);
   // A quiet moment: what earlier runs left in the log goes into the file. Another process reading the file
   // may keep part of the log; that is fine, the next checkpoint takes it.
@@ -398,9 +401,11 @@ bool KeyValueStore::flush() {
     sqlite3_clear_bindings(insert);
   }
   if (rc == SQLITE_OK) rc = sqlite3_exec(conn, "COMMIT", nullptr, nullptr, nullptr);
+  std::string kept;
+  if (rc == SQLITE_OK && afterStoreWrite(path_, &kept)) return true;
   if (rc == SQLITE_OK) {
-    afterStoreWrite();
-    return true;
+    if (log_) log_(who + "cannot keep " + path_ + " (" + kept + ")");
+    return false;
   }
   const std::string error = sqlite3_errmsg(conn);
   if (!sqlite3_get_autocommit(conn)) sqlite3_exec(conn, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -2,7 +2,10 @@
 
 namespace bg {
 
+// The write-ahead log: one sync a commit, and a killed process loses at most the commit it was in.
+const char* const kStoreJournalSql = "PRAGMA journal_mode=WAL;";
+
 // The commit already synced the file: it is on disk.
-void afterStoreWrite() {}
+bool afterStoreWrite(const std::string&, std::string*) { return true; }
 
 }  // namespace bg

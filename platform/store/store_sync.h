@@ -1,10 +1,19 @@
 #pragma once
-// What happens after a store has written its record: nothing more on a device, whose file system already
-// holds the synced file; the browser copies its memory file system out to IndexedDB.
+// What happens after a store has committed its record. On a device nothing more: the commit synced the file.
+// In the browser the page's files live in memory, so the store's file is copied at once, synchronously, into
+// the browser's own storage: a page closed or reloaded right after a save (the save at going out of sight
+// comes just then) keeps it.
+
+#include <string>
 
 namespace bg {
 
-/// Called after every successful write of a store.
-void afterStoreWrite();
+/// Journal mode of the stores' SQLite files: the write-ahead log on a device; in the browser a rollback
+/// journal, so that after a commit the one file holds the whole record and is what gets copied.
+extern const char* const kStoreJournalSql;
+
+/// Called after every commit of the store file `path`. False, with `error` set, when the record could not
+/// be kept (the browser's storage refused it).
+bool afterStoreWrite(const std::string& path, std::string* error);
 
 }  // namespace bg

@@ -16,7 +16,7 @@ namespace {
 #ifdef __EMSCRIPTEN__
 // A new tab that cannot reach back into the game's page (SDL's own opener leaves it window.opener). With
 // noopener the browser tells nothing back, not even a blocked tab.
-EM_JS(void, openInNewTab, (const char* url), { window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer'); });
+EM_JS(void, openInNewTab, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener,noreferrer"); });
 #endif
 
 // Browsers cope with far longer addresses, but nothing this app opens comes near it.
