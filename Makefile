@@ -86,8 +86,10 @@ WEB_TEST_SECONDS ?= 180
 web-test-deps:
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 
-web-test: web build web-test-deps
-	@BG_WEB_SITE=build/web/site BG_DESKTOP=build/release/app/bramblegate BG_WEB_OUT=build/web-test \
+# The desktop game of the pictures to compare with is the native build's (NATIVE_PRESET, as for the art).
+web-test: web web-test-deps
+	cmake --build --preset $(NATIVE_PRESET) -j$(JOBS) --target bramblegate
+	@BG_WEB_SITE=build/web/site BG_DESKTOP=build/$(NATIVE_PRESET)/app/bramblegate BG_WEB_OUT=build/web-test \
 	  timeout --kill-after=10 $(WEB_TEST_SECONDS) \
 	  node --test --test-timeout=$$(( $(WEB_TEST_SECONDS) * 1000 - 15000 )) tests/web/harness.test.mjs tests/web/touch_play.test.mjs; \
 	  st=$$?; [ $$st -ne 124 ] || echo "web-test: stopped after $(WEB_TEST_SECONDS) s"; \
@@ -95,6 +97,7 @@ web-test: web build web-test-deps
 
 # The web build's figures: download size, time to the first frame, a tick of the 200-clip scene in the browser.
 bench-web: web build web-test-deps
+	cmake --preset web -DBG_WERROR=$(WERROR) -DBG_PRERENDER_ART=$(CURDIR)/build/$(NATIVE_PRESET)/tools/bg_prerender_art >/dev/null
 	cmake --build --preset web -j$(JOBS) --target tick_bench_web
 	bash scripts/web-benchmarks.sh build/web build/release
 
