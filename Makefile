@@ -1,5 +1,5 @@
 # The README's two commands, and the builds CI adds. Each installs what a fresh Debian machine lacks first.
-.PHONY: deps deps-web run test build clang sanitizers fuzz ci bench clean web-art web web-serve
+.PHONY: deps deps-web run test build clang sanitizers fuzz ci bench clean web-art web web-serve web-test web-test-deps bench-web
 
 JOBS ?= $(shell nproc)
 # CI sets WERROR=ON: a warning in the project's own code then fails the build.
@@ -79,6 +79,27 @@ web: deps-web web-art
 WEB_HOST ?= 127.0.0.1
 web-serve: web
 	node tests/web/serve.mjs build/web/site $(WEB_PORT) $(WEB_HOST)
+
+# The browser test (tests/web): the web build played by touch in headless Chromium on a phone's viewport,
+# each moment compared with the desktop game's picture. Bounded: past WEB_TEST_SECONDS it is stopped and fails.
+WEB_TEST_SECONDS ?= 180
+web-test-deps:
+	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+
+# The desktop game of the pictures to compare with is the native build's (NATIVE_PRESET, as for the art).
+web-test: web web-test-deps
+	cmake --build --preset $(NATIVE_PRESET) -j$(JOBS) --target bramblegate
+	@BG_WEB_SITE=build/web/site BG_DESKTOP=build/$(NATIVE_PRESET)/app/bramblegate BG_WEB_OUT=build/web-test \
+	  timeout --kill-after=10 $(WEB_TEST_SECONDS) \
+	  node --test --test-timeout=$$(( $(WEB_TEST_SECONDS) * 1000 - 15000 )) tests/web/harness.test.mjs tests/web/touch_play.test.mjs; \
+	  st=$$?; [ $$st -ne 124 ] || echo "web-test: stopped after $(WEB_TEST_SECONDS) s"; \
+	  [ $$st -eq 0 ] || echo "web-test: failed (pictures of any failed comparison are in build/web-test/)"; exit $$st
+
+# The web build's figures: download size, time to the first frame, a tick of the 200-clip scene in the browser.
+bench-web: web build web-test-deps
+	cmake --preset web -DBG_WERROR=$(WERROR) -DBG_PRERENDER_ART=$(CURDIR)/build/$(NATIVE_PRESET)/tools/bg_prerender_art >/dev/null
+	cmake --build --preset web -j$(JOBS) --target tick_bench_web
+	bash scripts/web-benchmarks.sh build/web build/release
 
 clean:
 	rm -rf build

@@ -4,18 +4,15 @@
 //    at most 0.5 ms median), with the C++ allocations made by drawing;
 //  - one pixel-exact overlap test of two 100x100 clips (aim: at most 20 microseconds), unrotated and
 //    turned, when they meet and when they miss (then every pixel of the shared box is looked at).
-#include <stdlib.h>
+#include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-
-#include "platform/clip/stage.h"
+#include "bench/tick_scene.h"
 #include "platform/render/overlap.h"
 #include "platform/render/picture.h"
 #include "platform/render/renderer.h"
@@ -37,95 +34,20 @@ __attribute__((noinline)) void operator delete(void* p, size_t) noexcept { std::
 namespace {
 
 using namespace bg;
-namespace fs = std::filesystem;
+using bg::bench::PictureScene;
 
-constexpr int kViewW = 800, kViewH = 480;
-constexpr int kClips = 200;
-constexpr int kTweening = 20;
-constexpr int kColumns = 20;
-constexpr double kSpacingX = 40, kSpacingY = 45;
-constexpr double kTweenMs = 700;
-constexpr double kTweenReach = 30;
-
-// Clip classes of one fixture picture each, on a stage over an empty asset folder of its own.
-struct Scene {
-  std::vector<std::unique_ptr<ClipClass>> classes;
-  fs::path dir;
-  CodeClasses code;
-  AssetLibrary assets;
-  std::unique_ptr<Scheduler> scheduler;
-  std::unique_ptr<Stage> stage;
-  bool ok = true;
-
-  Scene() {
-    std::string tmpl = (fs::temp_directory_path() / "bg-render-bench-XXXXXX").string();
-    std::error_code ec;
-    ok = mkdtemp(tmpl.data()) != nullptr && fs::create_directory(fs::path(tmpl) / "clips", ec);
-    dir = tmpl;
-    ok = ok && assets.load(dir.string(), code, nullptr);
-    scheduler = std::make_unique<Scheduler>(assets.settings().rate);
-    stage = std::make_unique<Stage>(assets, *scheduler);
-    stage->buildRoot();
-  }
-  ~Scene() {
-    stage.reset();
-    std::error_code ec;
-    if (ok) fs::remove_all(dir, ec);
-  }
-
-  const ClipClass* pictureClass(const std::string& file) {
-    std::string why;
-    auto pic = Picture::load(std::string(BG_FIXTURE_DIR) + "/art/" + file, &why);
-    if (!pic) {
-      ok = false;
-      return nullptr;
-    }
-    auto cls = std::make_unique<ClipClass>();
-    cls->name = file;
-    ArtDef art;
-    art.file = file;
-    art.picture = pic;
-    cls->art.push_back(art);
-    classes.push_back(std::move(cls));
-    return classes.back().get();
-  }
-  Clip* add(const ClipClass* cls, double x, double y) {
-    if (!cls) return nullptr;
-    std::string name = std::to_string(stage->root()->numChildren());
-    name.insert(name.begin(), 'c');  // not "c" + ...: that trips a false -Wrestrict of GCC 12
-    auto c = stage->build(*cls, name);
-    c->setPos(x, y);
-    return stage->root()->addChild(std::move(c));
-  }
-};
-
-// Sends `c` back and forth for ever, one tween after another.
-void swing(Scheduler& s, Clip& c, double fromX, bool out) {
-  s.tween(c, TweenTo{out ? fromX + kTweenReach : fromX, {}, {}, {}}, kTweenMs, Ease::Default,
-          [&s, &c, fromX, out] { swing(s, c, fromX, !out); });
+std::shared_ptr<Picture> fixturePicture(const std::string& file, std::string* why) {
+  return Picture::load(std::string(BG_FIXTURE_DIR) + "/art/" + file, why);
 }
 
 void BM_TickOf200Clips(benchmark::State& state) {
-  Scene scene;
-  const ClipClass* backdrop = scene.pictureClass("backdrop.svg");
-  const ClipClass* kinds[] = {scene.pictureClass("corner_bl.svg"), scene.pictureClass("corner_tr.svg"),
-                              scene.pictureClass("red.svg"), scene.pictureClass("block.svg")};
+  PictureScene scene(fixturePicture);
   std::string why;
-  auto renderer = Renderer::headless(kViewW, kViewH, &why);
-  if (!scene.ok || !renderer) {
+  auto renderer = Renderer::headless(bench::kViewW, bench::kViewH, &why);
+  if (!renderer || !bench::buildTickScene(scene, *renderer)) {
     state.SkipWithError("cannot load the fixture art or make the renderer");
     return;
   }
-  scene.add(backdrop, 0, 0);
-  for (int i = 0; i < kClips; ++i) {
-    double x = (i % kColumns) * kSpacingX, y = (i / kColumns) * kSpacingY;
-    Clip* c = scene.add(kinds[i % std::size(kinds)], x, y);
-    if (c && c->clipClass().name == "block.svg") c->setScale(0.4);
-    if (c && i % (kClips / kTweening) == 0) swing(*scene.scheduler, *c, x, true);
-  }
-  // As the window draws: only what changed since the last frame.
-  renderer->setPartialRedraw(true);
-  renderer->draw(*scene.stage);  // rasterise every picture once, as the first frame of a scene does
   Micros tick = 1000000 / scene.scheduler->rate();
   size_t drawAllocations = 0;
   for (auto _ : state) {
@@ -149,7 +71,7 @@ struct OverlapCase {
 };
 
 void runOverlap(benchmark::State& state, const OverlapCase& oc) {
-  Scene scene;
+  PictureScene scene(fixturePicture);
   const ClipClass* cls = scene.pictureClass(oc.file);
   Clip* a = scene.add(cls, 200, 100);
   Clip* b = scene.add(cls, 200 + oc.dx, 100 + oc.dy);

@@ -1,0 +1,132 @@
+// Compares two pictures of the same size: the mean difference over every channel of the pixels, and the
+// share of pixels that differ by more than a threshold in some channel from every pixel near the same place
+// in the other picture, counted in solid patches only. The two figures catch different faults: a darker,
+// shifted or stretched view moves the mean; a missing icon or a wrong picture moves the share, while an
+// edge drawn a pixel or two aside by another rasteriser (art resampled from another density, a view edge
+// rounded the other way) does not.
+import fs from 'node:fs';
+import path from 'node:path';
+import { PNG } from 'pngjs';
+
+/** Default tolerances: art resampled at another density differs slightly along every edge. */
+export const DEFAULT_TOLERANCE = {
+  // Mean absolute difference of the R, G and B channels, in 0..255.
+  maxMean: 3,
+  // Share of pixels (0..1) whose largest channel difference exceeds `pixelThreshold`.
+  maxShare: 0.0005,
+  pixelThreshold: 64,
+  // How far (pixels) an edge may lie from where the other picture has it.
+  shiftTolerance: 2,
+  // Inside the text rectangles given to comparePng: how far (pixels) a glyph may lie, across and down.
+  // Text is shaped by another library on each side (kerning differs), so a line drifts by a few pixels
+  // towards its end; a missing or garbled text still has no match that near.
+  textShift: [14, 3],
+};
+
+/** Decodes a PNG buffer to { width, height, data } with 8-bit RGBA pixels. */
+export function decodePng(buffer) {
+  return PNG.sync.read(buffer, { skipRescale: false });
+}
+
+/**
+ * Compares two PNG buffers. Returns { ok, reason, width, height, mean, share, diff }: `diff` is a PNG of
+ * the second picture dimmed, with the far pixels in red; pictures of different sizes are never ok.
+ * `textRects` ([x, y, w, h] in pixels) are where text is drawn: there glyphs may lie `textShift` aside.
+ */
+export function comparePng(aBuffer, bBuffer, tolerance = DEFAULT_TOLERANCE, textRects = []) {
+  const t = { ...DEFAULT_TOLERANCE, ...tolerance };
+  const a = decodePng(aBuffer);
+  const b = decodePng(bBuffer);
+  if (a.width !== b.width || a.height !== b.height) {
+    return { ok: false, reason: `sizes differ: ${a.width}x${a.height} and ${b.width}x${b.height}`, diff: null };
+  }
+  const out = new PNG({ width: a.width, height: a.height });
+  const n = a.width * a.height;
+  const { width: w, height: h } = a;
+  const r = t.shiftTolerance;
+  const inText = new Uint8Array(n);
+  for (const [rx, ry, rw, rh] of textRects) {
+    for (let y = Math.max(0, Math.floor(ry)); y < Math.min(h, Math.ceil(ry + rh)); y++) {
+      inText.fill(1, y * w + Math.max(0, Math.floor(rx)), y * w + Math.min(w, Math.ceil(rx + rw)));
+    }
+  }
+  // Whether pixel i of `p` has a pixel within (dx, dy) of (x, y) in `q` no farther than the threshold.
+  const near = (p, q, i, x, y, dx, dy) => {
+    for (let yy = Math.max(0, y - dy); yy <= Math.min(h - 1, y + dy); yy++) {
+      for (let xx = Math.max(0, x - dx); xx <= Math.min(w - 1, x + dx); xx++) {
+        const j = (yy * w + xx) * 4;
+        if (Math.max(Math.abs(p[i] - q[j]), Math.abs(p[i + 1] - q[j + 1]), Math.abs(p[i + 2] - q[j + 2])) <= t.pixelThreshold) {
+          return true;
+        }
+      }
+    }
+    return false;
+  };
+  let sum = 0;
+  let counted = 0;
+  const far = new Uint8Array(n);
+  for (let y = 0; y < h; y++) {
+    for (let x = 0; x < w; x++) {
+      const i = (y * w + x) * 4;
+      // Both sides are opaque views; alpha is ignored.
+      const dr = Math.abs(a.data[i] - b.data[i]);
+      const dg = Math.abs(a.data[i + 1] - b.data[i + 1]);
+      const db = Math.abs(a.data[i + 2] - b.data[i + 2]);
+      // The mean leaves text out: there the other shaping moves glyphs, not colours.
+      if (!inText[y * w + x]) {
+        sum += dr + dg + db;
+        counted++;
+      }
+      const [dx, dy] = inText[y * w + x] ? t.textShift : [r, r];
+      far[y * w + x] = Math.max(dr, dg, db) > t.pixelThreshold &&
+        (!near(a.data, b.data, i, x, y, dx, dy) || !near(b.data, a.data, i, x, y, dx, dy)) ? 1 : 0;
+    }
+  }
+  // Only far pixels whose eight neighbours are far too count: a seam or a border row a pixel or two wide
+  // (the view's edge rounded the other way) is dropped, a missing or changed object is not.
+  let over = 0;
+  for (let y = 0; y < h; y++) {
+    for (let x = 0; x < w; x++) {
+      const k = y * w + x;
+      let solid = far[k] === 1;
+      for (let yy = y - 1; solid && yy <= y + 1; yy++) {
+        for (let xx = x - 1; solid && xx <= x + 1; xx++) {
+          if (yy >= 0 && yy < h && xx >= 0 && xx < w && !far[yy * w + xx]) solid = false;
+        }
+      }
+      if (solid) over++;
+      const i = k * 4;
+      const grey = (b.data[i] + b.data[i + 1] + b.data[i + 2]) / 9;
+      // Red: counted; orange: far but thin.
+      out.data[i] = far[k] ? 255 : grey;
+      out.data[i + 1] = far[k] ? (solid ? 0 : 160) : grey;
+      out.data[i + 2] = far[k] ? 0 : grey;
+      out.data[i + 3] = 255;
+    }
+  }
+  const mean = counted ? sum / (counted * 3) : 0;
+  const share = over / n;
+  const reasons = [];
+  if (mean > t.maxMean) reasons.push(`mean difference ${mean.toFixed(2)} > ${t.maxMean}`);
+  if (share > t.maxShare) {
+    reasons.push(`${(share * 100).toFixed(3)}% of pixels (in solid patches) differ by more than ${t.pixelThreshold} from all within ${r} px > ${t.maxShare * 100}%`);
+  }
+  return {
+    ok: reasons.length === 0,
+    reason: reasons.join('; '),
+    width: a.width,
+    height: a.height,
+    mean,
+    share,
+    diff: PNG.sync.write(out),
+  };
+}
+
+/** Writes NAME-web.png, NAME-desktop.png and NAME-diff.png into `dir`; returns the folder. */
+export function writeComparison(dir, name, web, desktop, diff) {
+  fs.mkdirSync(dir, { recursive: true });
+  fs.writeFileSync(path.join(dir, `${name}-web.png`), web);
+  fs.writeFileSync(path.join(dir, `${name}-desktop.png`), desktop);
+  if (diff) fs.writeFileSync(path.join(dir, `${name}-diff.png`), diff);
+  return dir;
+}

@@ -1,0 +1,179 @@
+// The web build in headless Chromium on a phone's viewport, played by touch alone from the splash to the
+// first close-up used and closed, then reloaded and continued. Every moment is compared with the desktop
+// game played the same way at the same pixel size (see lib/twin_play.mjs).
+//
+//   BG_WEB_SITE   the built site (default build/web/site)
+//   BG_DESKTOP    the desktop game (default build/release/app/bramblegate)
+//   BG_WEB_OUT    where pictures of failed comparisons go (default build/web-test)
+//   BG_CHROMIUM_FLAGS  extra Chromium flags, space-separated; CHROMIUM  the browser binary
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { startStaticServer } from './lib/static_server.mjs';
+import { DesktopGame } from './lib/desktop_game.mjs';
+import { Phone, PHONE, launchChromium, poll } from './lib/phone.mjs';
+import { TwinPlay } from './lib/twin_play.mjs';
+
+const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const site = path.resolve(process.env.BG_WEB_SITE ?? path.join(repo, 'build/web/site'));
+const desktopBinary = path.resolve(process.env.BG_DESKTOP ?? path.join(repo, 'build/release/app/bramblegate'));
+const outDir = path.resolve(process.env.BG_WEB_OUT ?? path.join(repo, 'build/web-test'));
+const extraFlags = (process.env.BG_CHROMIUM_FLAGS ?? '').split(' ').filter(Boolean);
+
+const pixels = { width: PHONE.viewport.width * PHONE.deviceScaleFactor, height: PHONE.viewport.height * PHONE.deviceScaleFactor };
+// The splash runs its 5 s wait and its animation in real time before the menu comes.
+const SPLASH_MS = 40000;
+const flag = (i) => (arr) => Array.isArray(arr) && arr[i] === 'true';
+
+test('the web build played by touch on a phone matches the desktop and continues after a reload', async (t) => {
+  for (const [what, file] of [['the built site', path.join(site, 'index.html')], ['the desktop game', desktopBinary]]) {
+    assert.ok(fs.existsSync(file), `${what} is missing: ${file} (make web-test builds both)`);
+  }
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'bg-web-test-'));
+  const dataDir = path.join(work, 'data');
+  fs.mkdirSync(dataDir);
+
+  const server = await startStaticServer(site);
+  const browser = await launchChromium(extraFlags);
+  const phone = await Phone.open(browser);
+  let desktop = new DesktopGame(desktopBinary, { ...pixels, dataDir, shotsDir: work });
+  const twin = new TwinPlay(phone, desktop, { failDir: outDir });
+  t.after(async () => {
+    await desktop.quit().catch(() => {});
+    await browser.close().catch(() => {});
+    await server.close();
+    fs.rmSync(work, { recursive: true, force: true });
+  });
+
+  // The steps build on each other: once one fails, the later ones are skipped rather than failing too.
+  let failed = null;
+  const step = (name, fn) =>
+    t.test(name, { skip: failed ? `"${failed}" failed` : false }, async () => {
+      try {
+        await fn();
+        const { width, height } = PHONE.viewport;
+        const v = await phone.viewState();
+        assert.deepEqual(v, { scrollX: 0, scrollY: 0, scale: 1, layout: [width, height], content: [width, height] },
+          'the page scrolled, zoomed or grew past the screen');
+      } catch (e) {
+        failed = name;
+        // A step that times out often has its cause on the page (an exception that stopped the game).
+        if (phone.problems.length) e.message += `\nthe page reported: ${phone.problems.join('; ')}`;
+        throw e;
+      }
+    });
+  const matches = async (name) => {
+    const r = await twin.compare(name);
+    assert.ok(r.ok, `${name}: the browser's picture differs from the desktop's: ${r.reason}`);
+  };
+
+  await step('the page loads, fills the phone\'s screen and draws at its pixel ratio', async () => {
+    await phone.load(server.url);
+    assert.equal(await phone.field('screen'), 1);
+    const canvas = await phone.page.evaluate(() => {
+      const c = document.querySelector('canvas');
+      const r = c.getBoundingClientRect();
+      return { css: [r.left, r.top, r.width, r.height], pixels: [c.width, c.height] };
+    });
+    assert.deepEqual(canvas, { css: [0, 0, PHONE.viewport.width, PHONE.viewport.height], pixels: [pixels.width, pixels.height] });
+  });
+
+  await step('a double tap on the splash neither zooms nor scrolls the page', async () => {
+    await twin.doubleTap(400, 240);
+    // A double-tap zoom would start within a frame or two and animate; give it time to show.
+    await new Promise((r) => setTimeout(r, 500));
+    assert.equal(await phone.field('screen'), 1, 'the splash was left');
+  });
+
+  await step('the splash ends on the menu, an advert over it', async () => {
+    await phone.waitField('screen', (s) => s === 2, '2 (the menu)', SPLASH_MS);
+    await matches('advert');
+  });
+
+  await step('the advert\'s close button closes it', async () => {
+    await twin.tap('overlay.service_interstitial.close_btn');
+    await matches('menu');
+  });
+
+  await step('Play shows the instructions', async () => {
+    await twin.tap('play_btn');
+    await phone.waitField('screen', (s) => s === 3, '3 (the instructions)');
+    await matches('instructions');
+  });
+
+  await step('Next enters the first scene', async () => {
+    await twin.tap('next_btns', { startsClock: true });
+    await phone.waitField('screen', (s) => s === 4, '4 (the first scene)');
+    await matches('first-scene');
+  });
+
+  await step('the trowel tapped flies into the strip', async () => {
+    await twin.tap('Clip1.trowel1');
+    await phone.waitField('TrowelTakeArr', flag(1), 'taken');
+    await phone.waitField('Ads.array', (a) => JSON.stringify(a) === '[1]', '[1] (the trowel alone in the strip)');
+    await matches('trowel-taken');
+  });
+
+  await step('the arrow walks one scene on and a close-up opens', async () => {
+    await twin.tap('Right_btn');
+    await phone.waitField('screen', (s) => s === 5, '5 (the next scene)');
+    await twin.tap('Clip2.mv9');
+    await phone.waitField('TopCount', (k) => k === 9, '9 (close-up mv9 open)');
+    // A touch that also reached the game as a mouse press would have walked on again.
+    assert.equal(await phone.field('screen'), 5, 'one tap on the arrow walked more than one scene');
+    await matches('close-up');
+  });
+
+  await step('the trowel dragged onto the close-up is used', async () => {
+    await twin.drag('pannals.content.md1', 'Clip2.mv9.box1.mchit1');
+    await phone.waitField('TrowelHitArr', flag(1), 'used');
+    await phone.waitField('Ads.array', (a) => Array.isArray(a) && a.length === 0, '[] (the strip empty)');
+    await matches('trowel-used');
+  });
+
+  await step('the arrow at its foot closes the close-up', async () => {
+    await twin.tap('Down_btn');
+    await phone.waitField('TopCount', (k) => k === 0, '0 (no close-up open)');
+    await matches('close-up-closed');
+  });
+
+  let savedSeconds;
+  await step('going to the background saves the game to IndexedDB', async () => {
+    const before = await phone.syncs();
+    savedSeconds = await phone.field('Ads.timerunss');
+    await twin.goToBackground();
+    await poll(async () => ((await phone.syncs()) > before ? true : undefined), async () => `a completed sync (syncs stays ${before})`, 10000);
+  });
+
+  await step('after a reload, Continue takes the game up where it was left', async () => {
+    // The desktop game ends as a closed tab does; a new one starts on its data folder.
+    desktop.child.kill('SIGKILL');
+    await desktop.exited;
+    desktop = twin.desktop = new DesktopGame(desktopBinary, { ...pixels, dataDir, shotsDir: work });
+    twin.clockStart = null;
+    await phone.load(server.url, { reload: true });
+    await phone.waitField('screen', (s) => s === 2, '2 (the menu)', SPLASH_MS);
+    await twin.tap('overlay.service_interstitial.close_btn');
+    await matches('menu-with-continue');
+    await twin.tap('loadbtn', { startsClock: true });
+    await phone.waitField('screen', (s) => s === 5, '5 (the scene the game was left in)');
+    assert.ok(flag(1)(await phone.field('TrowelTakeArr')), 'the trowel is no longer taken');
+    assert.ok(flag(1)(await phone.field('TrowelHitArr')), 'the trowel is no longer used');
+    assert.ok((await phone.field('Ads.timerunss')) >= savedSeconds, 'the play clock went back');
+    await matches('continued');
+  });
+
+  await step('the page reported no error and asked for nothing it does not have', async () => {
+    assert.deepEqual(phone.problems, []);
+    assert.deepEqual(server.refused, []);
+    assert.deepEqual(desktop.errors, []);
+  });
+
+  for (const c of twin.comparisons) {
+    t.diagnostic(`${c.name}: mean difference ${c.mean?.toFixed(2)}, ${((c.share ?? 1) * 100).toFixed(3)}% of pixels far apart`);
+  }
+});
