@@ -50,6 +50,7 @@ fuzz: deps
 # What CI runs: the three test builds and the fuzz targets, with warnings as errors.
 ci:
 	$(MAKE) test clang sanitizers fuzz WERROR=ON
+	$(MAKE) web-test WERROR=ON NATIVE_PRESET=debug
 
 # Builds the benchmarks and prints their figures.
 bench: build
