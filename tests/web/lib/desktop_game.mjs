@@ -121,19 +121,6 @@ export class DesktopGame {
     return visibleBounds(tree, clipPath);
   }
 
-  /** The rectangles [x, y, w, h] in design coordinates of the text fields shown now (overlays included). */
-  async textRects() {
-    const { tree, overlay = [] } = await this.send('tree', 'tree');
-    const rects = [];
-    const walk = (node) => {
-      if (!node.visible) return;
-      if (node.class === 'TextField') rects.push(node.bounds);
-      for (const c of node.children ?? []) walk(c);
-    };
-    [tree, ...overlay].forEach(walk);
-    return rects;
-  }
-
   async press(x, y) {
     await this.send(`press ${x} ${y}`);
   }

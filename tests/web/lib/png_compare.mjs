@@ -1,4 +1,4 @@
-// Compares two pictures of the same size: the mean difference over every channel of the pixels, and the
+// Compares two pictures of the same size: the mean difference over every channel of every pixel, and the
 // share of pixels that differ by more than a threshold in some channel from every pixel near the same place
 // in the other picture, counted in solid patches only. The two figures catch different faults: a darker,
 // shifted or stretched view moves the mean; a missing icon or a wrong picture moves the share, while an
@@ -10,17 +10,15 @@ import { PNG } from 'pngjs';
 
 /** Default tolerances: art resampled at another density differs slightly along every edge. */
 export const DEFAULT_TOLERANCE = {
-  // Mean absolute difference of the R, G and B channels, in 0..255.
-  maxMean: 3,
-  // Share of pixels (0..1) whose largest channel difference exceeds `pixelThreshold`.
+  // Mean absolute difference of the R, G and B channels, in 0..255 (the game's views at 1688x780 from 2x
+  // art against the desktop's: 0.3-2.4).
+  maxMean: 5,
+  // Share of pixels (0..1) in solid patches of pixels whose largest channel difference from everything
+  // within `shiftTolerance` exceeds `pixelThreshold` (the game's views: 0; a strip icon taken: 0.47%).
   maxShare: 0.0005,
   pixelThreshold: 64,
   // How far (pixels) an edge may lie from where the other picture has it.
   shiftTolerance: 2,
-  // Inside the text rectangles given to comparePng: how far (pixels) a glyph may lie, across and down.
-  // Text is shaped by another library on each side (kerning differs), so a line drifts by a few pixels
-  // towards its end; a missing or garbled text still has no match that near.
-  textShift: [14, 3],
 };
 
 /** Decodes a PNG buffer to { width, height, data } with 8-bit RGBA pixels. */
@@ -31,9 +29,8 @@ export function decodePng(buffer) {
 /**
  * Compares two PNG buffers. Returns { ok, reason, width, height, mean, share, diff }: `diff` is a PNG of
  * the second picture dimmed, with the far pixels in red; pictures of different sizes are never ok.
- * `textRects` ([x, y, w, h] in pixels) are where text is drawn: there glyphs may lie `textShift` aside.
  */
-export function comparePng(aBuffer, bBuffer, tolerance = DEFAULT_TOLERANCE, textRects = []) {
+export function comparePng(aBuffer, bBuffer, tolerance = DEFAULT_TOLERANCE) {
   const t = { ...DEFAULT_TOLERANCE, ...tolerance };
   const a = decodePng(aBuffer);
   const b = decodePng(bBuffer);
@@ -44,16 +41,10 @@ export function comparePng(aBuffer, bBuffer, tolerance = DEFAULT_TOLERANCE, text
   const n = a.width * a.height;
   const { width: w, height: h } = a;
   const r = t.shiftTolerance;
-  const inText = new Uint8Array(n);
-  for (const [rx, ry, rw, rh] of textRects) {
-    for (let y = Math.max(0, Math.floor(ry)); y < Math.min(h, Math.ceil(ry + rh)); y++) {
-      inText.fill(1, y * w + Math.max(0, Math.floor(rx)), y * w + Math.min(w, Math.ceil(rx + rw)));
-    }
-  }
-  // Whether pixel i of `p` has a pixel within (dx, dy) of (x, y) in `q` no farther than the threshold.
-  const near = (p, q, i, x, y, dx, dy) => {
-    for (let yy = Math.max(0, y - dy); yy <= Math.min(h - 1, y + dy); yy++) {
-      for (let xx = Math.max(0, x - dx); xx <= Math.min(w - 1, x + dx); xx++) {
+  // Whether pixel i of `p` has a pixel within r of (x, y) in `q` no farther than the threshold.
+  const near = (p, q, i, x, y) => {
+    for (let yy = Math.max(0, y - r); yy <= Math.min(h - 1, y + r); yy++) {
+      for (let xx = Math.max(0, x - r); xx <= Math.min(w - 1, x + r); xx++) {
         const j = (yy * w + xx) * 4;
         if (Math.max(Math.abs(p[i] - q[j]), Math.abs(p[i + 1] - q[j + 1]), Math.abs(p[i + 2] - q[j + 2])) <= t.pixelThreshold) {
           return true;
@@ -63,7 +54,6 @@ export function comparePng(aBuffer, bBuffer, tolerance = DEFAULT_TOLERANCE, text
     return false;
   };
   let sum = 0;
-  let counted = 0;
   const far = new Uint8Array(n);
   for (let y = 0; y < h; y++) {
     for (let x = 0; x < w; x++) {
@@ -72,14 +62,9 @@ export function comparePng(aBuffer, bBuffer, tolerance = DEFAULT_TOLERANCE, text
       const dr = Math.abs(a.data[i] - b.data[i]);
       const dg = Math.abs(a.data[i + 1] - b.data[i + 1]);
       const db = Math.abs(a.data[i + 2] - b.data[i + 2]);
-      // The mean leaves text out: there the other shaping moves glyphs, not colours.
-      if (!inText[y * w + x]) {
-        sum += dr + dg + db;
-        counted++;
-      }
-      const [dx, dy] = inText[y * w + x] ? t.textShift : [r, r];
+      sum += dr + dg + db;
       far[y * w + x] = Math.max(dr, dg, db) > t.pixelThreshold &&
-        (!near(a.data, b.data, i, x, y, dx, dy) || !near(b.data, a.data, i, x, y, dx, dy)) ? 1 : 0;
+        (!near(a.data, b.data, i, x, y) || !near(b.data, a.data, i, x, y)) ? 1 : 0;
     }
   }
   // Only far pixels whose eight neighbours are far too count: a seam or a border row a pixel or two wide
@@ -104,7 +89,7 @@ export function comparePng(aBuffer, bBuffer, tolerance = DEFAULT_TOLERANCE, text
       out.data[i + 3] = 255;
     }
   }
-  const mean = counted ? sum / (counted * 3) : 0;
+  const mean = sum / (n * 3);
   const share = over / n;
   const reasons = [];
   if (mean > t.maxMean) reasons.push(`mean difference ${mean.toFixed(2)} > ${t.maxMean}`);

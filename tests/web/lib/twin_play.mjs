@@ -5,17 +5,9 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { comparePng, writeComparison, DEFAULT_TOLERANCE } from './png_compare.mjs';
-import { DESIGN } from './phone.mjs';
 
 /** How close (ms) to a tick of the play clock a picture may be taken: the digits must not change under it. */
 const CLOCK_MARGIN_MS = 150;
-/** Pixels added around each text field's box: glyphs reach a little past it. */
-const TEXT_PAD = 4;
-
-/** Width and height from a PNG's header. */
-function decodeSize(png) {
-  return { width: png.readUInt32BE(16), height: png.readUInt32BE(20) };
-}
 
 export class TwinPlay {
   /** `failDir`: where the pictures of a failed comparison go (a folder per moment). */
@@ -119,11 +111,7 @@ export class TwinPlay {
       await this.desktop.advanceTo(t);
       const desktopSeconds = await this.desktop.get('Ads.timerunss');
       const desktop = await this.desktop.screenshot();
-      const { width, height } = decodeSize(desktop);
-      const [sx, sy] = [width / DESIGN.width, height / DESIGN.height];
-      const text = (await this.desktop.textRects()).map(([x, y, w, h]) => [
-        x * sx - TEXT_PAD, y * sy - TEXT_PAD, w * sx + 2 * TEXT_PAD, h * sy + 2 * TEXT_PAD]);
-      const result = comparePng(web, desktop, this.tolerance, text);
+      const result = comparePng(web, desktop, this.tolerance);
       result.name = name;
       result.webSeconds = before;
       result.desktopSeconds = desktopSeconds;
