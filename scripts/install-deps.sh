@@ -97,10 +97,25 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && [ "$sources_changed" -eq 0 ] && exit 0
+# The browser test's playwright-core needs Node.js 20 or newer (Debian 12's own is 18).
+web_node_check() {
+  [ "$group" = web ] || return 0
+  node -e 'process.exit(Number(process.versions.node.split(".")[0]) >= 20 ? 0 : 1)' && return 0
+  echo "install-deps: the browser test needs Node.js 20 or newer; this machine has $(node --version)" >&2
+  exit 1
+}
+
+if [ ${#missing[@]} -eq 0 ] && [ "$sources_changed" -eq 0 ]; then
+  web_node_check
+  exit 0
+fi
 
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  web_node_check
+  exit 0
+fi
 echo "installing: ${missing[*]}"
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+web_node_check

@@ -142,7 +142,7 @@ test('the web build played by touch on a phone matches the desktop and continues
   });
 
   let savedSeconds;
-  await step('going to the background saves the game to IndexedDB', async () => {
+  await step('going to the background saves the game where the browser keeps it', async () => {
     const before = await phone.syncs();
     savedSeconds = await phone.field('Ads.timerunss');
     await twin.goToBackground();

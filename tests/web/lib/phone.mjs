@@ -204,7 +204,7 @@ export class Phone {
     });
   }
 
-  /** The number of completed saves to IndexedDB. */
+  /** The number of saves kept in the browser's storage. */
   syncs() {
     return this.page.evaluate(() => window.bramblegate.syncs);
   }
