@@ -139,7 +139,11 @@ TEST(WalkthroughHint, EveryVideoEventKindWithItsLine) {
     ASSERT_FALSE(video(h).requesting(zone));
     const size_t before = h.logs().size();
     a.RequestFilled = true;
-    a.handleInterstitialEvent({c.kind, {}, zone});
+    // Named fields, not {kind, {}, zone}: GCC 12 at -O2 takes the empty advert's string for uninitialised.
+    VideoAdEvent event;
+    event.kind = c.kind;
+    event.zoneId = zone;
+    a.handleInterstitialEvent(event);
     std::vector<std::string> logs = h.logs();
     if (c.line) {
       ASSERT_EQ(logs.size(), before + 1);
