@@ -46,6 +46,11 @@ EM_JS(void, pageGameEnded, (), {
   if (Module.bgEnded) Module.bgEnded();
 });
 
+// Tells the page why the game could not start (a bad asset, no canvas): the page shows it.
+EM_JS(void, pageStartFailed, (const char* why), {
+  if (Module.bgStartFailed) Module.bgStartFailed(UTF8ToString(why));
+});
+
 // Tells the page a frame was drawn (it counts them and keeps the time of the first).
 EM_JS(void, pageFrameDrawn, (), {
   if (Module.bgFrameDrawn) Module.bgFrameDrawn();
@@ -86,6 +91,7 @@ int Host::runWindow(Game& game) {
   std::string error;
   if (!openWindow(game, &error)) {
     std::cerr << "bramblegate: " << error << '\n';
+    pageStartFailed(error.c_str());
     return 2;
   }
   gHost = this;
