@@ -1,12 +1,12 @@
 #include "platform/driver/script_driver.h"
 
-#include "platform/core/decimal.h"
-
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <istream>
 #include <ostream>
+
+#include "platform/core/decimal.h"
 
 namespace bg {
 
@@ -19,6 +19,13 @@ constexpr int kDefaultDragSteps = 10;
 constexpr int kMaxDragSteps = 10000;
 constexpr double kMaxWaitMs = 24.0 * 3600 * 1000;  // one virtual day per command is plenty
 const char* kRootPrefix = "Ads.";
+
+// A field name as the driver's commands give it: the root's fields behind kRootPrefix, the state store's
+// without. Returns the name inside its registry; `rootField` says which registry.
+std::string nameInRegistry(const std::string& name, bool* rootField) {
+  *rootField = name.starts_with(kRootPrefix);
+  return *rootField ? name.substr(std::string(kRootPrefix).size()) : name;
+}
 
 bool parseNumber(const std::string& s, double& out) {
   return parseDecimal(s, &out) && std::isfinite(out);
@@ -279,9 +286,9 @@ bool ScriptDriver::drag(const Words& w, const std::string&, std::string* error) 
 }
 
 FieldRegistry* ScriptDriver::fieldOf(const std::string& name, std::string* field, std::string* error) const {
-  bool rootField = name.starts_with(kRootPrefix);
+  bool rootField = false;
+  *field = nameInRegistry(name, &rootField);
   FieldRegistry* reg = rootField ? host_.root : host_.state;
-  *field = rootField ? name.substr(std::string(kRootPrefix).size()) : name;
   if (!reg || !reg->has(*field)) {
     *error = "no field '" + name + "'";
     return nullptr;
@@ -334,9 +341,9 @@ json ScriptDriver::treeOf(const Clip& c) const {
 }
 
 nlohmann::json readField(const FieldRegistry& state, const FieldRegistry& root, const std::string& name) {
-  bool rootField = name.starts_with(kRootPrefix);
+  bool rootField = false;
+  const std::string field = nameInRegistry(name, &rootField);
   const FieldRegistry& reg = rootField ? root : state;
-  const std::string field = rootField ? name.substr(std::string(kRootPrefix).size()) : name;
   return reg.has(field) ? reg.get(field) : nlohmann::json();
 }
 

@@ -1,8 +1,7 @@
 #include "platform/store/store_codec.h"
 
-#include <cstring>
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
