@@ -56,9 +56,9 @@ ci:
 bench: build
 	bash scripts/run-benchmarks.sh build/release
 
-# The art of the browser build: assets/art rasterised ahead of time into build/web-art/art@1x, @2x and @3x
-# by bg_prerender_art of a desktop build (release; CI takes the debug build it has already made: the tool's
-# work is done by librsvg and libdeflate, fast in either). A folder whose art has not changed is left as it is.
+# Pre-rasterised art for a desktop build with BG_SVG_RASTER off or `--art-scale`: assets/art rasterised ahead
+# of time into build/web-art/art@1x, @2x and @3x by bg_prerender_art of a desktop build (release, or
+# NATIVE_PRESET's). A folder whose art has not changed is left as it is. The browser build does not need it.
 WEB_ART_DENSITIES ?= 1 2 3
 NATIVE_PRESET ?= release
 web-art: deps
@@ -67,10 +67,10 @@ web-art: deps
 	./build/$(NATIVE_PRESET)/tools/bg_prerender_art -j $(JOBS) assets/art build/web-art $(WEB_ART_DENSITIES)
 
 # The browser build, in build/web/site: the libraries built for the browser from Debian's source packages
-# (once; cached in build/web-deps), the art rasterised ahead of time at 1x, 2x and 3x by the desktop build's
-# tool, then the module and the page.
+# (once; cached in build/web-deps), then the module (which carries the SVG art; the browser draws it), the
+# page, the service worker and the manifest.
 WEB_PORT ?= 8080
-web: deps-web web-art
+web: deps-web
 	bash scripts/build-web-deps.sh build/web-deps
 	cmake --preset web -DBG_WERROR=$(WERROR) >/dev/null
 	cmake --build --preset web -j$(JOBS)
@@ -98,7 +98,6 @@ web-test: web web-test-deps
 
 # The web build's figures: download size, time to the first frame, a tick of the 200-clip scene in the browser.
 bench-web: web build web-test-deps
-	cmake --preset web -DBG_WERROR=$(WERROR) -DBG_PRERENDER_ART=$(CURDIR)/build/$(NATIVE_PRESET)/tools/bg_prerender_art >/dev/null
 	cmake --build --preset web -j$(JOBS) --target tick_bench_web
 	bash scripts/web-benchmarks.sh build/web build/release
 

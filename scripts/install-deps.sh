@@ -24,8 +24,9 @@ packages=(
   xvfb xauth
 )
 if [ "$group" = web ]; then
-  # dpkg-dev gives `apt-get source` its unpacker; tcl runs SQLite's generator of its one-file source.
-  packages+=(emscripten dpkg-dev tcl chromium)
+  # dpkg-dev gives `apt-get source` its unpacker; tcl runs SQLite's generator of its one-file source;
+  # fonttools subsets the fonts to the game's texts, librsvg2-bin draws the app's icons from our art.
+  packages+=(emscripten dpkg-dev tcl chromium fonttools librsvg2-bin)
   # The machine's node and npm may come from elsewhere than Debian: only what is not there at all is added.
   command -v node >/dev/null || packages+=(nodejs)
   command -v npm >/dev/null || packages+=(npm)

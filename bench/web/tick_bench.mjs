@@ -48,7 +48,7 @@ async function main() {
       const r = await runOnce(browser, server.url);
       medians.push(r.median_ms);
       console.log(`load ${i + 1}: median ${r.median_ms.toFixed(3)} ms a tick (min ${r.min_ms.toFixed(3)}, ` +
-        `max ${r.max_ms.toFixed(3)}; ${r.runs.length} runs, ${r.tweens} tweens, art at ${r.density}x)`);
+        `max ${r.max_ms.toFixed(3)}; ${r.runs.length} runs, ${r.tweens} tweens)`);
     }
     medians.sort((a, b) => a - b);
     console.log(`BM_TickOf200Clips in the browser: ${medians[Math.floor(medians.length / 2)].toFixed(3)} ms median ` +

@@ -1,6 +1,6 @@
 // A tick of the 200-clip scene (bench/tick_scene.h) in the browser: the same scene as the desktop's
-// BM_TickOf200Clips, its pictures loaded pre-rasterised at 1x from the packed folder /bench-art, since the
-// browser build cannot rasterise SVG. Times kRepetitions runs of kTicksPerRun ticks (a clock advance of one
+// BM_TickOf200Clips, its SVG pictures loaded from the packed folder /bench-art and drawn by the browser's SVG
+// renderer, as the game's are. Times kRepetitions runs of kTicksPerRun ticks (a clock advance of one
 // clip tick and a partial redraw each) after a warm-up, and prints one JSON line with the median run's
 // time a tick, which bench/web/tick_bench.mjs reads from the console.
 #include <algorithm>
@@ -11,7 +11,7 @@
 
 #include "bench/tick_scene.h"
 #include "platform/clip/assets.h"
-#include "platform/clip/prerendered_art.h"
+#include "platform/render/picture.h"
 
 namespace {
 
@@ -29,10 +29,8 @@ int fail(const std::string& why) {
 
 int main() {
   using namespace bg;
-  PrerenderedArt art;
-  AssetError artError;
-  if (!art.open(kArtDir, 1, &artError)) return fail(artError.text());
-  bench::PictureScene scene([&art](const std::string& file, std::string* why) { return art.load(file, why); });
+  bench::PictureScene scene(
+      [](const std::string& file, std::string* why) { return Picture::load(std::string(kArtDir) + "/" + file, why); });
   std::string why;
   auto renderer = Renderer::headless(bench::kViewW, bench::kViewH, &why);
   if (!renderer) return fail("no renderer: " + why);
@@ -59,8 +57,7 @@ int main() {
   for (double v : msPerTick) runs += (runs.empty() ? "" : ",") + std::to_string(v);
   std::printf(
       "{\"bench\":\"tick_of_200_clips\",\"median_ms\":%.4f,\"min_ms\":%.4f,\"max_ms\":%.4f,\"tweens\":%zu,"
-      "\"density\":%g,\"runs\":[%s]}\n",
-      sorted[sorted.size() / 2], sorted.front(), sorted.back(), scene.scheduler->tweenCount(), art.density(),
-      runs.c_str());
+      "\"runs\":[%s]}\n",
+      sorted[sorted.size() / 2], sorted.front(), sorted.back(), scene.scheduler->tweenCount(), runs.c_str());
   return 0;
 }
