@@ -16,6 +16,47 @@ export const PHONE = {
   hasTouch: true,
 };
 
+/** A phone on a good 4G network: CDP network emulation (12 Mbit/s down, 70 ms latency). */
+export const THROTTLED_4G = { offline: false, latency: 70, downloadThroughput: 12e6 / 8, uploadThroughput: 12e6 / 8 };
+
+/** Phones held in landscape at each device pixel ratio: CSS viewport and ratio. */
+export const PHONES_BY_DPR = [
+  { name: 'DPR 1 (800x400)', viewport: { width: 800, height: 400 }, deviceScaleFactor: 1 },
+  { name: 'DPR 2 (844x390)', viewport: { width: 844, height: 390 }, deviceScaleFactor: 2 },
+  { name: 'DPR 3 (915x412)', viewport: { width: 915, height: 412 }, deviceScaleFactor: 3 },
+];
+
+/**
+ * A fresh phone context (nothing cached) at `phone` (one of PHONES_BY_DPR), its network throttled to
+ * `network` when given. Resolves to { context, page, cdp }.
+ */
+export async function openPhone(browser, phone, network = null) {
+  const context = await browser.newContext({ viewport: phone.viewport, deviceScaleFactor: phone.deviceScaleFactor, isMobile: true, hasTouch: true });
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  if (network) {
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', network);
+  }
+  return { context, page, cdp };
+}
+
+/** Navigates `page` to `url` and resolves to the time (ms since navigation start) of the game's first frame. */
+export async function firstFrame(page, url, ms = 60000) {
+  await page.goto(url);
+  return poll(() => page.evaluate(() => window.bramblegate?.firstFrameMs), () => 'the first frame (window.bramblegate.firstFrameMs)', ms);
+}
+
+/** Waits until the page's service worker has activated and controls it, and resolves to its cache names. */
+export async function waitOffline(page, ms = 30000) {
+  await poll(
+    () => page.evaluate(async () => (navigator.serviceWorker.controller?.state === 'activated' ? true : undefined)),
+    () => 'the service worker to control the page',
+    ms,
+  );
+  return page.evaluate(() => caches.keys());
+}
+
 /** Chromium flags: nothing fetched in the background, no first-run work; Playwright adds --no-sandbox. */
 export const CHROMIUM_FLAGS = [
   '--disable-background-networking',

@@ -14,8 +14,9 @@ export const DEFAULT_TOLERANCE = {
   // art against the desktop's: 0.3-2.4).
   maxMean: 5,
   // Share of pixels (0..1) in solid patches of pixels whose largest channel difference from everything
-  // within `shiftTolerance` exceeds `pixelThreshold` (the game's views: 0; a strip icon taken: 0.47%).
-  maxShare: 0.0005,
+  // within `shiftTolerance` exceeds `pixelThreshold` (the game's views: 0; a strip icon taken: 0.47%; the
+  // scene's trowel drawn 6 design pixels aside: 0.048%, missing: 0.127%).
+  maxShare: 0.0002,
   pixelThreshold: 64,
   // How far (pixels) an edge may lie from where the other picture has it.
   shiftTolerance: 2,

@@ -83,11 +83,12 @@ export function resolveInside(root, urlPath) {
 }
 
 /**
- * Serves the folder `root` on `host` (default 127.0.0.1) at `port` (default 0: one the system picks).
+ * Serves the folder `root` on `host` (default 127.0.0.1) at `port` (default 0: one the system picks);
+ * `brotli: false` sends gzip to a browser that takes both (the download budget is counted in gzip).
  * Resolves to { url, close(), setRoot(dir) }; `served` lists every path answered 200, `sent` the same with
  * the bytes sent and their encoding, and `refused` every other request, for the test to check.
  */
-export async function startStaticServer(root, { host = '127.0.0.1', port = 0 } = {}) {
+export async function startStaticServer(root, { host = '127.0.0.1', port = 0, brotli: useBrotli = true } = {}) {
   let realRoot = await fs.realpath(root);
   const served = [];
   const refused = [];
@@ -132,7 +133,9 @@ export async function startStaticServer(root, { host = '127.0.0.1', port = 0 } =
       'Cache-Control': isVersioned(req.url.split('?')[0]) ? CACHE_VERSIONED : CACHE_OTHER,
       Vary: 'Accept-Encoding',
     };
-    const encoding = body.length >= MIN_COMPRESSED_BYTES ? pickEncoding(req.headers['accept-encoding']) : null;
+    let accept = req.headers['accept-encoding'] ?? '';
+    if (!useBrotli) accept = accept.replace(/\bbr\b/g, 'br;q=0');
+    const encoding = body.length >= MIN_COMPRESSED_BYTES ? pickEncoding(accept) : null;
     if (encoding) {
       body = await encode(real, stat, body, encoding);
       headers['Content-Encoding'] = encoding;
