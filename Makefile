@@ -82,7 +82,9 @@ web-serve: web
 	node tests/web/serve.mjs build/web/site $(WEB_PORT) $(WEB_HOST)
 
 # The browser test (tests/web): the web build played by touch in headless Chromium on a phone's viewport,
-# each moment compared with the desktop game's picture. Bounded: past WEB_TEST_SECONDS it is stopped and fails.
+# each moment compared with the desktop game's picture; the site's loading (throttled first start, offline
+# second start, a rebuilt version) and the subset fonts. One file at a time, so the timed first start has the
+# machine to itself. Bounded: past WEB_TEST_SECONDS it is stopped and fails.
 WEB_TEST_SECONDS ?= 180
 web-test-deps:
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
@@ -92,7 +94,8 @@ web-test: web web-test-deps
 	cmake --build --preset $(NATIVE_PRESET) -j$(JOBS) --target bramblegate
 	@BG_WEB_SITE=build/web/site BG_DESKTOP=build/$(NATIVE_PRESET)/app/bramblegate BG_WEB_OUT=build/web-test \
 	  timeout --kill-after=10 $(WEB_TEST_SECONDS) \
-	  node --test --test-timeout=$$(( $(WEB_TEST_SECONDS) * 1000 - 15000 )) tests/web/harness.test.mjs tests/web/touch_play.test.mjs; \
+	  node --test --test-concurrency=1 --test-timeout=$$(( $(WEB_TEST_SECONDS) * 1000 - 15000 )) tests/web/harness.test.mjs \
+	    tests/web/fonts.test.mjs tests/web/site_load.test.mjs tests/web/touch_play.test.mjs; \
 	  st=$$?; [ $$st -ne 124 ] || echo "web-test: stopped after $(WEB_TEST_SECONDS) s"; \
 	  [ $$st -eq 0 ] || echo "web-test: failed (pictures of any failed comparison are in build/web-test/)"; exit $$st
 

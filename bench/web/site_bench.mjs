@@ -1,31 +1,31 @@
-// The web build's download and start-up, printed as figures (nothing here passes or fails):
-//  - each file of the site, raw and compressed as a server sends it (gzip level 9, brotli quality 11),
-//    and the total a phone at device pixel ratio 2 and 3 downloads: the files its page really asked for;
-//  - the time from navigation start to the first drawn frame in headless Chromium, median of fresh loads
-//    (a new browser context each, nothing cached).
+// The web build's download and start-up, printed as figures (nothing here passes or fails), beside the
+// floor page (bench/web/floor/, a still static page) measured in the same run:
+//  - each file of the site, raw and compressed as a server sends it (gzip level 9, brotli quality 11);
+//  - what a phone downloads at device pixel ratio 1, 2 and 3 on its first start (the files asked for by the
+//    page and its service worker), raw and gzip -9;
+//  - navigation start to the first drawn frame on a throttled 4G profile (12 Mbit/s, 70 ms), median of
+//    fresh loads at each ratio, the floor page's beside it;
+//  - the second start (the site from the service worker's cache) on the same profile, and with no network.
 //
-//   node bench/web/site_bench.mjs [SITE_DIR] [LOADS]      (default build/web/site, 7 loads)
+//   node bench/web/site_bench.mjs [SITE_DIR] [LOADS]      (default build/web/site, 5 loads)
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
 import { startStaticServer } from '../../tests/web/lib/static_server.mjs';
-import { launchChromium, poll } from '../../tests/web/lib/phone.mjs';
+import { PHONES_BY_DPR, THROTTLED_4G, firstFrame, launchChromium, openPhone, waitOffline } from '../../tests/web/lib/phone.mjs';
+import { serveFloorPage } from './floor.mjs';
 
 const site = path.resolve(process.argv[2] ?? 'build/web/site');
-const loads = Number(process.argv[3] ?? 7);
-
-// Phones held in landscape: CSS viewport and device pixel ratio.
-const PHONES = [
-  { name: 'DPR 2 (844x390)', viewport: { width: 844, height: 390 }, deviceScaleFactor: 2 },
-  { name: 'DPR 3 (915x412)', viewport: { width: 915, height: 412 }, deviceScaleFactor: 3 },
-];
+const loads = Number(process.argv[3] ?? 5);
 
 const kib = (n) => `${(n / 1024).toFixed(1)} KiB`;
+const mib = (n) => `${(n / 1048576).toFixed(2)} MiB`;
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
+const spread = (xs) => `median ${median(xs).toFixed(0)} ms (${xs.map((t) => t.toFixed(0)).join(' ')})`;
 
 /** Raw, gzip -9 and brotli -q 11 sizes of one file. */
 function sizes(file) {
@@ -48,17 +48,14 @@ function siteFiles(dir, prefix = '') {
   );
 }
 
-/** Loads the page once in a fresh context; resolves to { firstFrameMs, asked: [site paths] }. */
-async function loadOnce(browser, server, phone) {
-  const context = await browser.newContext({ viewport: phone.viewport, deviceScaleFactor: phone.deviceScaleFactor, isMobile: true, hasTouch: true });
-  const page = await context.newPage();
+const sitePath = (u) => decodeURIComponent(u.split('?')[0]).replace(/^\//, '').replace(/(^|\/)$/, '$1index.html');
+
+/** A first start in a fresh context; resolves to { ms, asked: [site paths], context, page }. */
+async function firstStart(browser, server, phone, url = server.url) {
+  const { context, page } = await openPhone(browser, phone, THROTTLED_4G);
   const from = server.served.length;
-  await page.goto(server.url);
-  // performance.now() counts from navigation start.
-  const firstFrameMs = await poll(() => page.evaluate(() => window.bramblegate?.firstFrameMs), () => 'the first frame', 60000);
-  const asked = server.served.slice(from).map((u) => decodeURIComponent(u.split('?')[0]).replace(/^\//, '') || 'index.html');
-  await context.close();
-  return { firstFrameMs, asked };
+  const ms = await firstFrame(page, url);
+  return { ms, from, context, page };
 }
 
 async function main() {
@@ -66,31 +63,67 @@ async function main() {
   const table = new Map(siteFiles(site).sort().map((f) => [f, sizes(path.join(site, f))]));
 
   console.log(`== the site's files (${site})`);
-  console.log(`${'file'.padEnd(28)} ${'raw'.padStart(12)} ${'gzip -9'.padStart(12)} ${'brotli 11'.padStart(12)}`);
+  console.log(`${'file'.padEnd(34)} ${'raw'.padStart(12)} ${'gzip -9'.padStart(12)} ${'brotli 11'.padStart(12)}`);
   for (const [f, s] of table) {
-    console.log(`${f.padEnd(28)} ${kib(s.raw).padStart(12)} ${kib(s.gzip).padStart(12)} ${kib(s.brotli).padStart(12)}`);
+    console.log(`${f.padEnd(34)} ${kib(s.raw).padStart(12)} ${kib(s.gzip).padStart(12)} ${kib(s.brotli).padStart(12)}`);
   }
 
   const server = await startStaticServer(site);
+  const floor = await serveFloorPage();
   const browser = await launchChromium((process.env.BG_CHROMIUM_FLAGS ?? '').split(' ').filter(Boolean));
   try {
-    console.log('\n== what a phone downloads (the files its page asked for)');
-    for (const phone of PHONES) {
-      const { asked } = await loadOnce(browser, server, phone);
-      const files = [...new Set(asked)].filter((f) => table.has(f));
+    console.log('\n== what a phone downloads on its first start (the files its page and service worker asked for)');
+    for (const phone of PHONES_BY_DPR) {
+      const start = await firstStart(browser, server, phone);
+      await waitOffline(start.page);
+      const files = [...new Set(server.served.slice(start.from).map(sitePath))].filter((f) => table.has(f));
+      await start.context.close();
       const sum = (k) => files.reduce((n, f) => n + table.get(f)[k], 0);
-      console.log(`${phone.name}: ${files.join(', ')}`);
-      console.log(`  total raw ${kib(sum('raw'))}, gzip -9 ${kib(sum('gzip'))}, brotli 11 ${kib(sum('brotli'))}`);
+      console.log(`${phone.name}: raw ${mib(sum('raw'))}, gzip -9 ${mib(sum('gzip'))}, brotli 11 ${mib(sum('brotli'))} (${files.length} files)`);
     }
 
-    console.log(`\n== navigation start to the first drawn frame, ${loads} fresh loads at ${PHONES[0].name}`);
-    const times = [];
-    for (let i = 0; i < loads; i++) times.push((await loadOnce(browser, server, PHONES[0])).firstFrameMs);
-    console.log(`median ${median(times).toFixed(0)} ms (min ${Math.min(...times).toFixed(0)}, max ${Math.max(...times).toFixed(0)}; ` +
-      `${times.map((t) => t.toFixed(0)).join(' ')})`);
+    console.log(`\n== navigation start to the first drawn frame, throttled 4G (12 Mbit/s, 70 ms), ${loads} fresh loads each`);
+    for (const phone of PHONES_BY_DPR) {
+      const game = [];
+      const still = [];
+      for (let i = 0; i < loads; i++) {
+        const g = await firstStart(browser, server, phone);
+        game.push(g.ms);
+        await g.context.close();
+        const f = await firstStart(browser, floor, phone);
+        still.push(f.ms);
+        await f.context.close();
+      }
+      console.log(`${phone.name}: game ${spread(game)}; floor page ${spread(still)}`);
+    }
+
+    console.log(`\n== the second start (the site from the service worker's cache), ${loads} starts after one first start`);
+    const phone = PHONES_BY_DPR[PHONES_BY_DPR.length - 1];
+    const first = await firstStart(browser, server, phone);
+    await waitOffline(first.page);
+    await first.page.close();
+    const throttled = [];
+    const offline = [];
+    for (let i = 0; i < loads; i++) {
+      let page = await first.context.newPage();
+      let cdp = await first.context.newCDPSession(page);
+      await cdp.send('Network.enable');
+      await cdp.send('Network.emulateNetworkConditions', THROTTLED_4G);
+      throttled.push(await firstFrame(page, server.url));
+      await page.close();
+      await first.context.setOffline(true);
+      page = await first.context.newPage();
+      offline.push(await firstFrame(page, server.url));
+      await page.close();
+      await first.context.setOffline(false);
+    }
+    console.log(`${phone.name}: first start ${first.ms.toFixed(0)} ms; second start throttled ${spread(throttled)}, ` +
+      `${(first.ms / median(throttled)).toFixed(1)}x faster; with no network ${spread(offline)}`);
+    await first.context.close();
   } finally {
     await browser.close();
     await server.close();
+    await floor.close();
   }
 }
 

@@ -7,7 +7,9 @@ import os from 'node:os';
 import path from 'node:path';
 import { PNG } from 'pngjs';
 
-import { resolveInside, startStaticServer } from './lib/static_server.mjs';
+import zlib from 'node:zlib';
+
+import { CACHE_OTHER, CACHE_VERSIONED, pickEncoding, resolveInside, startStaticServer } from './lib/static_server.mjs';
 import { comparePng } from './lib/png_compare.mjs';
 
 test('the static server serves the site folder and nothing outside it', async (t) => {
@@ -47,6 +49,45 @@ test('the static server serves the site folder and nothing outside it', async (t
   }
   assert.equal((await fetch(server.url + 'game.wasm', { method: 'POST' })).status, 405);
   assert.equal(resolveInside(site, '/%E0%A4%A'), null, 'a malformed escape names nothing');
+});
+
+test('the static server compresses as the browser asks and lets versioned files be cached for good', async (t) => {
+  const site = fs.mkdtempSync(path.join(os.tmpdir(), 'bg-server-'));
+  const wasm = Buffer.alloc(64 * 1024, 'wasm module ');
+  fs.mkdirSync(path.join(site, 'v', 'abc123'), { recursive: true });
+  fs.writeFileSync(path.join(site, 'v', 'abc123', 'game.wasm'), wasm);
+  fs.writeFileSync(path.join(site, 'index.html'), '<p>' + 'game '.repeat(1000) + '</p>');
+  fs.writeFileSync(path.join(site, 'sw.js'), '// tiny');
+  const server = await startStaticServer(site);
+  const gzipOnly = await startStaticServer(site, { brotli: false });
+  t.after(async () => {
+    await server.close();
+    await gzipOnly.close();
+    fs.rmSync(site, { recursive: true, force: true });
+  });
+  const cases = [
+    // [server, path, Accept-Encoding, encoding sent, Cache-Control]
+    [server, '/v/abc123/game.wasm', 'gzip, deflate, br', 'br', CACHE_VERSIONED],
+    [server, '/v/abc123/game.wasm', 'gzip', 'gzip', CACHE_VERSIONED],
+    [server, '/v/abc123/game.wasm', 'br;q=0, gzip', 'gzip', CACHE_VERSIONED],
+    [server, '/v/abc123/game.wasm', '', undefined, CACHE_VERSIONED],
+    [gzipOnly, '/v/abc123/game.wasm', 'gzip, deflate, br', 'gzip', CACHE_VERSIONED],
+    [server, '/', 'gzip', 'gzip', CACHE_OTHER],
+    [server, '/sw.js', 'gzip, br', undefined, CACHE_OTHER],
+  ];
+  for (const [s, p, accept, encoding, cache] of cases) {
+    const res = await rawGet(s.url, p, { 'Accept-Encoding': accept });
+    const what = `${p} (${accept || 'no encoding'})`;
+    assert.equal(res.status, 200, what);
+    assert.equal(res.headers['content-encoding'], encoding, what);
+    assert.equal(res.headers['cache-control'], cache, what);
+    assert.equal(Number(res.headers['content-length']), res.bytes.length, what);
+    const body = encoding === 'br' ? zlib.brotliDecompressSync(res.bytes) : encoding === 'gzip' ? zlib.gunzipSync(res.bytes) : res.bytes;
+    assert.deepEqual(body, fs.readFileSync(path.join(site, p === '/' ? 'index.html' : p)), `${what}: the bytes differ`);
+    if (encoding) assert.ok(res.bytes.length < body.length / 4, `${what} was not compressed`);
+  }
+  assert.equal(pickEncoding('*'), 'br');
+  assert.equal(pickEncoding('identity'), null);
 });
 
 test('the picture comparison passes resampled edges and fails real differences', () => {
@@ -94,14 +135,17 @@ function picture(w, h, colour) {
   return PNG.sync.write(png);
 }
 
-async function rawGet(base, p) {
+async function rawGet(base, p, headers = {}) {
   const { default: http } = await import('node:http');
   const u = new URL(base);
   return new Promise((resolve, reject) => {
-    const req = http.request({ host: u.hostname, port: u.port, path: p, method: 'GET' }, (res) => {
-      let body = '';
-      res.on('data', (d) => (body += d));
-      res.on('end', () => resolve({ status: res.statusCode, type: res.headers['content-type'], body }));
+    const req = http.request({ host: u.hostname, port: u.port, path: p, method: 'GET', headers }, (res) => {
+      const chunks = [];
+      res.on('data', (d) => chunks.push(d));
+      res.on('end', () => {
+        const bytes = Buffer.concat(chunks);
+        resolve({ status: res.statusCode, type: res.headers['content-type'], headers: res.headers, bytes, body: bytes.toString('latin1') });
+      });
     });
     req.on('error', reject);
     req.end();

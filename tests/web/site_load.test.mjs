@@ -1,6 +1,6 @@
 // The site as a phone loads it: the first start on a throttled 4G network within its bounds (bytes sent,
 // time to the first frame), the second start with no network at all, and a rebuilt site replacing the old
-// one whole. No desktop game is needed.
+// one whole (found at one start, run at the next). No desktop game is needed.
 //
 //   BG_WEB_SITE   the built site (default build/web/site); its build folder (the site's parent) holds the
 //                 module and icons that web/pack_site.py packs, for the rebuild
@@ -103,15 +103,17 @@ test('the second start needs no network, and a rebuilt site replaces the old one
   assert.deepEqual(rebuilt.folders, [rebuilt.page], 'the rebuilt site keeps an old version folder');
   server = await startStaticServer(dir, { port: Number(new URL(url).port) });
 
-  // The next start runs the new version, every file of it from its own version folder.
+  // The resource paths a page loaded from version folders other than `version`'s.
+  const others = (p, version) => p.evaluate(() => performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname))
+    .then((loaded) => loaded.filter((f) => f.startsWith('/v/') && !f.startsWith(`/v/${version}/`)));
+
+  // The next start still runs the old version, whole, from its cache; meanwhile the browser finds the new
+  // one and keeps it, alone: the old cache goes, and nothing of the old version is left in the new one.
   const next = await context.newPage();
   next.on('pageerror', (e) => problems.push(e.message));
   await firstFrame(next, url);
-  assert.equal(await next.evaluate(() => window.bramblegate.version), rebuilt.page, 'the next start still ran the old version');
-  const loaded = await next.evaluate(() => performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname));
-  const other = loaded.filter((p) => p.startsWith('/v/') && !p.startsWith(`/v/${rebuilt.page}/`));
-  assert.deepEqual(other, [], 'the new version loaded files of another');
-  // Once the new version is kept, it is kept alone: the old cache is gone and nothing of it is left.
+  assert.equal(await next.evaluate(() => window.bramblegate.version), old, 'a start ran the new version before it was kept');
+  assert.deepEqual(await others(next, old), [], 'the old version loaded files of another');
   await poll(async () => {
     const keys = await next.evaluate(() => caches.keys());
     return keys.length === 1 && keys[0] !== cachesFirst[0] ? true : undefined;
@@ -125,6 +127,14 @@ test('the second start needs no network, and a rebuilt site replaces the old one
   assert.deepEqual(mixed, [], 'the cache holds files of two versions');
   assert.ok(kept.includes(`/v/${rebuilt.page}/bramblegate.wasm`), "the new version's module is not kept");
   await next.close();
+
+  // The start after runs the new version, every file of it its own.
+  const after = await context.newPage();
+  after.on('pageerror', (e) => problems.push(e.message));
+  await firstFrame(after, url);
+  assert.equal(await after.evaluate(() => window.bramblegate.version), rebuilt.page, 'the start after the update still ran the old version');
+  assert.deepEqual(await others(after, rebuilt.page), [], 'the new version loaded files of another');
+  await after.close();
 
   // And it starts offline as the old one did.
   await server.close();
