@@ -105,17 +105,18 @@ async function main() {
     const throttled = [];
     const offline = [];
     for (let i = 0; i < loads; i++) {
-      let page = await first.context.newPage();
-      let cdp = await first.context.newCDPSession(page);
+      const page = await first.context.newPage();
+      const cdp = await first.context.newCDPSession(page);
       await cdp.send('Network.enable');
       await cdp.send('Network.emulateNetworkConditions', THROTTLED_4G);
       throttled.push(await firstFrame(page, server.url));
       await page.close();
-      await first.context.setOffline(true);
-      page = await first.context.newPage();
+    }
+    await first.context.setOffline(true);
+    for (let i = 0; i < loads; i++) {
+      const page = await first.context.newPage();
       offline.push(await firstFrame(page, server.url));
       await page.close();
-      await first.context.setOffline(false);
     }
     console.log(`${phone.name}: first start ${first.ms.toFixed(0)} ms; second start throttled ${spread(throttled)}, ` +
       `${(first.ms / median(throttled)).toFixed(1)}x faster; with no network ${spread(offline)}`);

@@ -12,8 +12,15 @@ namespace bg {
 
 namespace {
 
-// Draws the SVG whose bytes are `svg` (`n` of them) at `w` x `h` pixels into `out` (w * h * 4 bytes, RGBA).
-// Returns 0 when drawn, 1 when the picture was not decoded before the start, 2 when the canvas failed.
+// What drawDecodedSvg answers.
+enum DrawResult : int {
+  kDrawn = 0,
+  kNotDecoded = 1,  // the picture is not in the atlas (not in the asset package, or the atlas failed)
+  kCanvasFailed = 2,
+};
+
+// Draws the SVG whose bytes are `svg` (`n` of them) at `w` x `h` pixels into `out` (w * h * 4 bytes, RGBA);
+// answers a DrawResult.
 EM_JS(int, drawDecodedSvg, (const uint8_t* svg, int n, int w, int h, uint8_t* out), {
   var p = Module.bgSvgPicture ? Module.bgSvgPicture(HEAPU8.subarray(svg, svg + n)) : null;
   if (!p) return 1;
@@ -57,14 +64,9 @@ SurfacePtr draw(const std::vector<uint8_t>& bytes, double scale, std::string* er
     return nullptr;
   }
   switch (drawDecodedSvg(bytes.data(), int(bytes.size()), pw, ph, static_cast<uint8_t*>(out->pixels))) {
-    case 0:
-      return out;
-    case 1:
-      *error = "the browser could not decode the picture";
-      return nullptr;
-    default:
-      *error = "the browser could not draw the picture";
-      return nullptr;
+    case kDrawn: return out;
+    case kNotDecoded: *error = "the browser could not decode the picture"; return nullptr;
+    default: *error = "the browser could not draw the picture"; return nullptr;
   }
 }
 
@@ -77,10 +79,8 @@ SurfacePtr rasteriseSvg(const std::vector<uint8_t>& bytes, double scale, std::st
 bool svgMask(const std::vector<uint8_t>& bytes, AlphaMask* mask, std::string* error) {
   std::string why;
   SurfacePtr s;
-  if (bytes.empty() || bytes.size() > kMaxPictureBytes)
-    why = "the file is empty or larger than a picture may be";
-  else
-    s = draw(bytes, 0, &why);
+  if (bytes.empty() || bytes.size() > kMaxPictureBytes) why = "the file is empty or larger than a picture may be";
+  else s = draw(bytes, 0, &why);
   if (!s) {
     if (error) *error = why;
     return false;
