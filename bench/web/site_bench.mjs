@@ -83,6 +83,7 @@ async function main() {
     }
 
     console.log(`\n== navigation start to the first drawn frame, throttled 4G (12 Mbit/s, 70 ms), ${loads} fresh loads each`);
+    const firstMedian = new Map();
     for (const phone of PHONES_BY_DPR) {
       const game = [];
       const still = [];
@@ -94,6 +95,7 @@ async function main() {
         still.push(f.ms);
         await f.context.close();
       }
+      firstMedian.set(phone, median(game));
       console.log(`${phone.name}: game ${spread(game)}; floor page ${spread(still)}`);
     }
 
@@ -118,8 +120,9 @@ async function main() {
       offline.push(await firstFrame(page, server.url));
       await page.close();
     }
-    console.log(`${phone.name}: first start ${first.ms.toFixed(0)} ms; second start throttled ${spread(throttled)}, ` +
-      `${(first.ms / median(throttled)).toFixed(1)}x faster; with no network ${spread(offline)}`);
+    console.log(`${phone.name}: second start throttled ${spread(throttled)}, ` +
+      `${(firstMedian.get(phone) / median(throttled)).toFixed(1)}x faster than the first starts' median above; ` +
+      `with no network ${spread(offline)}`);
     await first.context.close();
   } finally {
     await browser.close();
