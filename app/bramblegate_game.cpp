@@ -56,16 +56,32 @@ void BramblegateGame::registerFields(FieldRegistry& state, FieldRegistry& root) 
 }
 
 void BramblegateGame::activate() {
-  if (!ads_ || active_) return;
-  active_ = true;
-  ads_->onResume();
-  ads_->handleActivate();
+  inFront_ = true;
+  follow();
 }
 
 void BramblegateGame::deactivate() {
-  if (!ads_ || !active_) return;
-  active_ = false;
-  ads_->handleDeactivate();
+  inFront_ = false;
+  follow();
+}
+
+void BramblegateGame::coveredByAdvert(bool covered) {
+  covered_ = covered;
+  follow();
+}
+
+// A full-screen advert holds the game as the background does (clock, pacing, sound, a save), and the game
+// comes back only once it is both uncovered and in front.
+void BramblegateGame::follow() {
+  bool front = inFront_ && !covered_;
+  if (!ads_ || front == active_) return;
+  active_ = front;
+  if (front) {
+    ads_->onResume();
+    ads_->handleActivate();
+  } else {
+    ads_->handleDeactivate();
+  }
 }
 
 void BramblegateGame::quitting() { deactivate(); }

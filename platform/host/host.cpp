@@ -210,6 +210,7 @@ bool Host::setUp(Game& game, std::string* error) {
     sim.storeHost = settings_.storeHost;
     sim.storeAppId = settings_.storeAppId;
     sim.openLink = [this](const std::string& url) { links_->open(url); };
+    sim.coverGame = [&game](bool covered) { game.coveredByAdvert(covered); };
     services_ = std::make_unique<SimulatedServices>(*scheduler_, serviceScreen_.get(), sim);
   }
   return true;
