@@ -1,5 +1,5 @@
 # The README's two commands, and the builds CI adds. Each installs what a fresh Debian machine lacks first.
-.PHONY: deps deps-web run test build clang sanitizers fuzz ci bench clean web-art web web-serve web-test web-test-deps bench-web
+.PHONY: deps deps-web run test build clang sanitizers fuzz ci bench clean web-art web-walkthrough web web-serve web-test web-test-deps bench-web
 
 JOBS ?= $(shell nproc)
 # CI sets WERROR=ON: a warning in the project's own code then fails the build.
@@ -66,13 +66,19 @@ web-art: deps
 	cmake --build --preset $(NATIVE_PRESET) -j$(JOBS) --target bg_prerender_art
 	./build/$(NATIVE_PRESET)/tools/bg_prerender_art -j $(JOBS) assets/art build/web-art $(WEB_ART_DENSITIES)
 
+# The walkthrough page, made by the native build playing the solution path (its `walkthrough` target), for
+# the browser build's site.
+web-walkthrough: deps
+	cmake --preset $(NATIVE_PRESET) -DBG_WERROR=$(WERROR) >/dev/null
+	cmake --build --preset $(NATIVE_PRESET) -j$(JOBS) --target walkthrough
+
 # The browser build, in build/web/site: the libraries built for the browser from Debian's source packages
 # (once; cached in build/web-deps), the art rasterised ahead of time at 1x, 2x and 3x by the desktop build's
-# tool, then the module and the page.
+# tool, the walkthrough page made by the native build, then the module and the page.
 WEB_PORT ?= 8080
-web: deps-web web-art
+web: deps-web web-art web-walkthrough
 	bash scripts/build-web-deps.sh build/web-deps
-	cmake --preset web -DBG_WERROR=$(WERROR) >/dev/null
+	cmake --preset web -DBG_WERROR=$(WERROR) -DBG_WEB_WALKTHROUGH_DIR=$(CURDIR)/build/$(NATIVE_PRESET)/app/walkthrough >/dev/null
 	cmake --build --preset web -j$(JOBS)
 
 # Builds the browser build and serves it on this machine (http://127.0.0.1:$(WEB_PORT)/); a phone on the same
@@ -92,7 +98,7 @@ web-test: web web-test-deps
 	cmake --build --preset $(NATIVE_PRESET) -j$(JOBS) --target bramblegate
 	@BG_WEB_SITE=build/web/site BG_DESKTOP=build/$(NATIVE_PRESET)/app/bramblegate BG_WEB_OUT=build/web-test \
 	  timeout --kill-after=10 $(WEB_TEST_SECONDS) \
-	  node --test --test-timeout=$$(( $(WEB_TEST_SECONDS) * 1000 - 15000 )) tests/web/harness.test.mjs tests/web/touch_play.test.mjs; \
+	  node --test --test-timeout=$$(( $(WEB_TEST_SECONDS) * 1000 - 15000 )) tests/web/harness.test.mjs tests/web/touch_play.test.mjs tests/web/walkthrough.test.mjs; \
 	  st=$$?; [ $$st -ne 124 ] || echo "web-test: stopped after $(WEB_TEST_SECONDS) s"; \
 	  [ $$st -eq 0 ] || echo "web-test: failed (pictures of any failed comparison are in build/web-test/)"; exit $$st
 

@@ -42,7 +42,8 @@ std::string pageHtml(const Walkthrough& w, const PageLayout& l) {
   std::string o =
       "<!doctype html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-      "<title>Bramblegate: the walkthrough</title>\n<link rel=\"stylesheet\" href=\"" +
+      "<title>Bramblegate: the walkthrough</title>\n<link rel=\"icon\" href=\"data:,\">\n"
+      "<link rel=\"stylesheet\" href=\"" +
       escapeHtml(l.styleSheet) + "\">\n</head>\n<body>\n<header>\n<h1>Bramblegate: the walkthrough</h1>\n<p>" +
       escapeHtml(w.intro) + "</p>\n<nav>\n<ol>\n";
   for (size_t i = 0; i < w.legs.size(); ++i)
