@@ -1,10 +1,10 @@
 #include "platform/system/links.h"
 
+#include <SDL.h>
+
 #include <array>
 #include <filesystem>
 #include <string>
-
-#include <SDL.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif

@@ -1,13 +1,13 @@
 // Clues drawn twice, in the scene and in its close-up, must say the same thing: the signpost of scene 3
 // shows the Arrow lock's arrows and numbering dots in both, and no digit a player could take for a code.
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace bg::test {
 namespace {
@@ -32,7 +32,8 @@ std::vector<Sign> readSigns(const std::string& svg) {
   std::vector<Sign> signs;
   std::vector<std::pair<double, double>> rows;  // each sign's top and bottom
   static const std::regex board(R"re(<polygon points="([^"]+)")re");
-  static const std::regex arrow(R"re(<path d="M-8 -3.5[^"]*" transform="translate\([-\d.]+ ([-\d.]+)\) rotate\((\d+)\))re");
+  static const std::regex arrow(
+      R"re(<path d="M-8 -3.5[^"]*" transform="translate\([-\d.]+ ([-\d.]+)\) rotate\((\d+)\))re");
   static const std::regex dot(R"re(<circle cx="[-\d.]+" cy="([-\d.]+)" r="[\d.]+" fill="#8a4b16")re");
   for (std::sregex_iterator m(svg.begin(), svg.end(), board), end; m != end; ++m) {
     std::istringstream pts(std::regex_replace((*m)[1].str(), std::regex(","), " "));

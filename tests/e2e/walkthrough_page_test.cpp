@@ -1,6 +1,8 @@
 // The walkthrough page: made by the build from the annotated solution path, every puzzle with its three
 // folds and its picture, nothing of an answer outside its fold, and the hint opening the copy beside the game.
 #ifdef BG_WALKTHROUGH_PAGE_DIR
+#include "tools/walkthrough/walkthrough_page.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +13,6 @@
 
 #include "platform/system/links.h"
 #include "tests/e2e/program_run.h"
-#include "tools/walkthrough/walkthrough_page.h"
 #include "tools/walkthrough/walkthrough_path.h"
 
 namespace bg::test {
@@ -66,7 +67,8 @@ TEST(WalkthroughPage, NoPictureOrAnswerShowsOutsideItsFold) {
     } else if (rest.substr(0, 10) == "</details>") {
       ASSERT_FALSE(open.empty());
       open.pop_back();
-    } else if (rest.substr(0, 4) == "<img" || (rest.substr(0, 3) == "<p>" && !open.empty() && open.back() == "fold answer")) {
+    } else if (rest.substr(0, 4) == "<img" ||
+               (rest.substr(0, 3) == "<p>" && !open.empty() && open.back() == "fold answer")) {
       (rest[1] == 'i' ? pictures : answers)++;
       ASSERT_EQ(open.size(), 3u) << rest.substr(0, 80);
       EXPECT_EQ(open.back(), "fold answer") << rest.substr(0, 80);

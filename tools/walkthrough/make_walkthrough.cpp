@@ -7,12 +7,11 @@
 // driver refuses, a missing fold or a missing picture fails the run, named. --check only reads the path.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <webp/encode.h>
-
-#include <fcntl.h>
 #include <unistd.h>
+#include <webp/encode.h>
 
 #include <cstdio>
 #include <cstring>
@@ -65,8 +64,7 @@ bool parse(int argc, char** argv, Options& o) {
     else if (a == "--quality") o.quality = std::strtof(v.c_str(), nullptr);
     else if (a == "--size") {
       if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2) return false;
-    } else
-      return false;
+    } else return false;
   }
   if (!o.check.empty()) return true;
   return !o.path.empty() && !o.game.empty() && !o.style.empty() && !o.out.empty() && o.width > 0 && o.height > 0 &&
@@ -91,8 +89,8 @@ bool writeFile(const fs::path& p, const void* data, size_t size) {
 // Runs the game's script driver on `script`, its answers written to `log`; true when it played every line.
 bool play(const Options& o, const fs::path& script, const fs::path& log, const fs::path& data, std::string* error) {
   std::string size = std::to_string(o.width) + "x" + std::to_string(o.height);
-  std::vector<std::string> args = {o.game,   "--headless", "--script",   script.string(), "--services",
-                                   "none",   "--size",     size,         "--data-dir",    data.string()};
+  std::vector<std::string> args = {o.game, "--headless", "--script", script.string(), "--services",
+                                   "none", "--size",     size,       "--data-dir",    data.string()};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

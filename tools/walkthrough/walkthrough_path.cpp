@@ -19,8 +19,8 @@ struct Annotation {
   Kind kind;
 };
 constexpr Annotation kAnnotations[] = {
-    {"# intro:", Kind::Intro},   {"# part:", Kind::Part}, {"# puzzle:", Kind::Puzzle}, {"# nudge:", Kind::Nudge},
-    {"# do:", Kind::Do},         {"# answer:", Kind::Answer}, {"# shot:", Kind::Shot},
+    {"# intro:", Kind::Intro}, {"# part:", Kind::Part},     {"# puzzle:", Kind::Puzzle}, {"# nudge:", Kind::Nudge},
+    {"# do:", Kind::Do},       {"# answer:", Kind::Answer}, {"# shot:", Kind::Shot},
 };
 
 std::string trim(std::string_view s) {
@@ -67,8 +67,8 @@ bool read(const std::string& text, const std::string& shotDir, Walkthrough& out,
     if (out.legs.empty() || out.legs.back().puzzles.empty()) return true;
     const Puzzle& p = out.legs.back().puzzles.back();
     std::string lack = missing(p);
-    return lack.empty() || fail(error, at, "the puzzle \"" + p.title + "\" (line " + std::to_string(p.line) +
-                                               ") has no " + lack);
+    return lack.empty() ||
+           fail(error, at, "the puzzle \"" + p.title + "\" (line " + std::to_string(p.line) + ") has no " + lack);
   };
   for (std::string line; std::getline(in, line);) {
     ++n;
