@@ -4,19 +4,17 @@
 // open and close and a save cost (aims: at most 2, and 1). Syncs are counted by this program's own fsync and
 // fdatasync, which SQLite's calls reach in place of the C library's, each counted on the thread that made it.
 // The figures are those of the file system under the temporary folder; set TMPDIR to measure another.
+#include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <atomic>
-
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "platform/store/kv_store.h"
 

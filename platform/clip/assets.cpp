@@ -4,9 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "platform/clip/class_graph.h"
 #include "platform/clip/prerendered_art.h"
@@ -105,7 +104,8 @@ std::string fontBytesFault(const std::vector<uint8_t>& b) {
   const uint32_t tag = bigEndian(b, at, 4);
   if (tag != kTrueType && tag != kTrue && tag != kOpenType) return "is not a TrueType or OpenType font";
   const size_t tables = bigEndian(b, at + 4, 2);
-  if (tables == 0 || b.size() < at + kHeader + tables * kRecord) return "is cut short: its table directory is incomplete";
+  if (tables == 0 || b.size() < at + kHeader + tables * kRecord)
+    return "is cut short: its table directory is incomplete";
   bool cmap = false, head = false, hmtx = false;
   for (size_t i = 0; i < tables; ++i) {
     const size_t r = at + kHeader + i * kRecord;

@@ -5,9 +5,8 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "platform/clip/assets.h"
 #include "platform/core/asset_file.h"

@@ -77,8 +77,7 @@ bool readAssetEnds(const std::string& path, size_t maxBytes, size_t head, size_t
   if (!f.ok()) return false;
   *size = f.size();
   const size_t tailBytes = std::min(tail, f.size());
-  return f.readAt(0, std::min(head, f.size()), first, why) &&
-         f.readAt(f.size() - tailBytes, tailBytes, last, why);
+  return f.readAt(0, std::min(head, f.size()), first, why) && f.readAt(f.size() - tailBytes, tailBytes, last, why);
 }
 
 }  // namespace bg

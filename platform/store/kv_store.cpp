@@ -1,5 +1,4 @@
 #include "platform/store/kv_store.h"
-#include "platform/store/store_sync.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -7,7 +6,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +15,7 @@
 
 #include "platform/store/store_codec.h"
 #include "platform/store/store_file.h"
+#include "platform/store/store_sync.h"
 
 namespace bg {
 namespace {
@@ -91,9 +90,9 @@ struct Connection {
   sqlite3_stmt* insert = nullptr;
   sqlite3_stmt* deleteAll = nullptr;
   std::string unavailable;
-  std::string readOnly;   // why the file could only be read, when it could not be written at the open
+  std::string readOnly;    // why the file could only be read, when it could not be written at the open
   bool immutable = false;  // opened read-only, as a file on read-only media
-  int logFrames = 0;     // pages in the log after the last commit
+  int logFrames = 0;       // pages in the log after the last commit
 
   Connection() = default;
   Connection(const Connection&) = delete;

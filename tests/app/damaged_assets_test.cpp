@@ -1,6 +1,7 @@
 // Damaged asset folders given to the real program: each stops the start with status 2 and one message
 // naming the file, the clip and the field, before anything is built or drawn. Small cases are written from
 // scratch; the cases about children the game's code needs are the shipped assets with one thing removed.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,10 +10,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <string>
-
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace bg::test {
 namespace {
@@ -234,51 +233,80 @@ TEST(DamagedAssets, FilesThatCannotBeDrawnHeardOrReadStopTheStartNamingThem) {
     const char* names;  // the file the message must name
     const char* says;
   } cases[] = {
-      {"a garbage font", [](const Folder& f) {
-         shippedWithFile(f, "fonts", "DejaVuSans.ttf", [](const fs::path& p) { writeBytes(p, "not a font at all, just text"); });
-       }, "", "fonts/DejaVuSans.ttf", "not a TrueType or OpenType font"},
-      {"an empty font", [](const Folder& f) {
+      {"a garbage font",
+       [](const Folder& f) {
+         shippedWithFile(f, "fonts", "DejaVuSans.ttf",
+                         [](const fs::path& p) { writeBytes(p, "not a font at all, just text"); });
+       },
+       "", "fonts/DejaVuSans.ttf", "not a TrueType or OpenType font"},
+      {"an empty font",
+       [](const Folder& f) {
          shippedWithFile(f, "fonts", "DejaVuSans.ttf", [](const fs::path& p) { writeBytes(p, ""); });
-       }, "", "fonts/DejaVuSans.ttf", "is empty"},
-      {"a font cut short", [&font](const Folder& f) {
-         shippedWithFile(f, "fonts", "DejaVuSans.ttf", [&font](const fs::path& p) { writeBytes(p, font.substr(0, font.size() / 2)); });
-       }, "", "fonts/DejaVuSans.ttf", "cut short"},
-      {"an SVG cut short", [&svg](const Folder& f) {
-         shippedWithFile(f, "art", "ui_btn_play.svg", [&svg](const fs::path& p) { writeBytes(p, svg.substr(0, svg.size() / 2)); });
-       }, "", "art/ui_btn_play.svg", "cut short"},
-      {"a pre-rasterised PNG cut short", [](const Folder& f) { prerenderedDot(f, kDotPng.substr(0, kDotPng.size() - 8)); },
-       "--art-scale 1 --art-dir {}", "art@1x/dot.png", "cut short"},
-      {"a sound that does not decode", [](const Folder& f) {
-         shippedWithFile(f, "sounds", "Button.wav", [](const fs::path& p) { writeBytes(p, "RIFF\x10\0\0\0WAVEnot a sound"); });
-       }, "", "sounds/Button.wav", "does not decode"},
-      {"the root view without the label main", [](const Folder& f) {
+       },
+       "", "fonts/DejaVuSans.ttf", "is empty"},
+      {"a font cut short",
+       [&font](const Folder& f) {
+         shippedWithFile(f, "fonts", "DejaVuSans.ttf",
+                         [&font](const fs::path& p) { writeBytes(p, font.substr(0, font.size() / 2)); });
+       },
+       "", "fonts/DejaVuSans.ttf", "cut short"},
+      {"an SVG cut short",
+       [&svg](const Folder& f) {
+         shippedWithFile(f, "art", "ui_btn_play.svg",
+                         [&svg](const fs::path& p) { writeBytes(p, svg.substr(0, svg.size() / 2)); });
+       },
+       "", "art/ui_btn_play.svg", "cut short"},
+      {"a pre-rasterised PNG cut short",
+       [](const Folder& f) { prerenderedDot(f, kDotPng.substr(0, kDotPng.size() - 8)); }, "--art-scale 1 --art-dir {}",
+       "art@1x/dot.png", "cut short"},
+      {"a sound that does not decode",
+       [](const Folder& f) {
+         shippedWithFile(f, "sounds", "Button.wav",
+                         [](const fs::path& p) { writeBytes(p, "RIFF\x10\0\0\0WAVEnot a sound"); });
+       },
+       "", "sounds/Button.wav", "does not decode"},
+      {"the root view without the label main",
+       [](const Folder& f) {
          shippedWith(f, "root.json", [](json& doc) { doc["classes"]["Bramblegate"]["labels"].erase("main"); });
-       }, "", "root.json: clip 'Bramblegate', field 'labels'", "the label 'main'"},
-      {"the root view without the final page", [](const Folder& f) {
+       },
+       "", "root.json: clip 'Bramblegate', field 'labels'", "the label 'main'"},
+      {"the root view without the final page",
+       [](const Folder& f) {
          shippedWith(f, "root.json", [](json& doc) { doc["classes"]["Bramblegate"]["labels"].erase("finalpages"); });
-       }, "", "root.json: clip 'Bramblegate', field 'labels'", "the label 'finalpages'"},
-      {"a clip file that is a pipe", [](const Folder& f) {
+       },
+       "", "root.json: clip 'Bramblegate', field 'labels'", "the label 'finalpages'"},
+      {"a clip file that is a pipe",
+       [](const Folder& f) {
          shippedWith(f, "root.json", [](json&) {});
          ASSERT_EQ(mkfifo((f.dir / "clips" / "extra.json").c_str(), 0600), 0);
-       }, "", "clips/extra.json", "not a regular file"},
-      {"a clip file that is /dev/zero", [](const Folder& f) {
+       },
+       "", "clips/extra.json", "not a regular file"},
+      {"a clip file that is /dev/zero",
+       [](const Folder& f) {
          shippedWith(f, "root.json", [](json&) {});
          fs::create_symlink("/dev/zero", f.dir / "clips" / "zero.json");
-       }, "", "clips/zero.json", "not a regular file"},
-      {"a clip file larger than any clip file", [](const Folder& f) {
+       },
+       "", "clips/zero.json", "not a regular file"},
+      {"a clip file larger than any clip file",
+       [](const Folder& f) {
          shippedWith(f, "root.json", [](json&) {});
          std::ofstream(f.dir / "clips" / "huge.json") << "{}";
          fs::resize_file(f.dir / "clips" / "huge.json", kTooLargeClipFile);
-       }, "", "clips/huge.json", "larger than"},
-      {"a clip file that is missing", [](const Folder& f) {
+       },
+       "", "clips/huge.json", "larger than"},
+      {"a clip file that is missing",
+       [](const Folder& f) {
          shippedWith(f, "root.json", [](json&) {});
          fs::remove(f.dir / "clips" / "menus.json");
          fs::create_symlink(f.dir / "gone" / "menus.json", f.dir / "clips" / "menus.json");
-       }, "", "clips/menus.json", "no such file"},
-      {"the view's settings missing", [](const Folder& f) {
+       },
+       "", "clips/menus.json", "no such file"},
+      {"the view's settings missing",
+       [](const Folder& f) {
          shippedWith(f, "root.json", [](json&) {});
          fs::remove(f.dir / "clips" / "stage.json");
-       }, "", "clips/stage.json", "no such file"},
+       },
+       "", "clips/stage.json", "no such file"},
   };
   for (const Case& c : cases) {
     Folder f;

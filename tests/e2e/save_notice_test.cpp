@@ -32,7 +32,8 @@ nlohmann::json noticeIn(const nlohmann::json& tree) {
 std::string readOnlyCommand(const DataDir& dir, const std::string& script) {
   const std::string path = dir.path() + "/../" + std::filesystem::path(dir.path()).filename().string() + ".txt";
   std::ofstream(path) << script;
-  const std::string run = std::string(BG_BINARY) + " --headless --services none --script " + path + " --data-dir " + dir.path();
+  const std::string run =
+      std::string(BG_BINARY) + " --headless --services none --script " + path + " --data-dir " + dir.path();
   if (geteuid() != 0) {
     chmod(dir.path().c_str(), S_IRUSR | S_IXUSR);
     return run;

@@ -320,7 +320,8 @@ TEST_F(Prerendered, APngDamagedInsideDrawsAsNothingAndIsReported) {
   constexpr size_t kHeaderAndIhdr = 33, kIend = 12;
   ASSERT_GT(png.size(), kHeaderAndIhdr + kIend);
   std::fill(png.begin() + kHeaderAndIhdr, png.end() - kIend, uint8_t{0xA5});
-  std::ofstream(dir / "art@1x/block.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), long(png.size()));
+  std::ofstream(dir / "art@1x/block.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), long(png.size()));
   AssetLibrary lib;
   AssetError err;
   ASSERT_TRUE(load(lib, 1, &err)) << err.text();

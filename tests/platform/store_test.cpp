@@ -1,5 +1,6 @@
 // Tests of the local key-value stores: values survive a flush and a reopen, names stay inside the data
 // folder, damaged or foreign files are set aside, and a process killed mid-write never loses a record.
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -24,8 +25,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/store/kv_store.h"
 #include "platform/store/store_file.h"
@@ -684,7 +683,8 @@ TEST_F(StoreTest, FolderReachedThroughLinksKeepsSaves) {
 // below then make a read-only folder or a full disk without touching the machine's.
 bool canMountPrivately() {
   const pid_t child = fork();
-  if (child == 0) _exit(unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 ? 0 : 1);
+  if (child == 0)
+    _exit(unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 ? 0 : 1);
   int status = 0;
   waitpid(child, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
