@@ -3,13 +3,13 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -339,23 +339,22 @@ void foldLog(const std::string& path) {
 // The connection, and the thread folding its log while the game goes on.
 struct KeyValueStore::Db : Connection {
   std::thread folding;
-  std::atomic<bool> foldDone{false};
-  ~Db() {
+  ~Db() { awaitFold(); }
+  // Waits for a fold under way. A save waits so that it never races the fold's fresh start of the log (the
+  // save would then sync the new log's header itself); saves seconds apart never find one still running.
+  void awaitFold() {
     if (folding.joinable()) folding.join();
   }
-  // Starts folding the log once it is long, unless a fold is still under way.
+  // Starts folding the log once it is long.
   void foldWhenLong(const std::string& path) {
     if (logFrames < kFoldFrames) return;
-    if (folding.joinable()) {
-      if (!foldDone) return;
-      folding.join();
+    awaitFold();
+    try {
+      folding = std::thread([path] { foldLog(path); });
+      logFrames = 0;
+    } catch (const std::system_error&) {
+      // No thread to be had now: the log stays as it is, whole, and the next save tries again.
     }
-    foldDone = false;
-    logFrames = 0;
-    folding = std::thread([this, path] {
-      foldLog(path);
-      foldDone = true;
-    });
   }
 };
 
@@ -408,8 +407,9 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& dataDir, c
     std::this_thread::sleep_for(std::chrono::milliseconds(kOpenRetryMs));
     first = openFile(path, db, store->values_);
   }
-  // A file that cannot be opened for writing is read as it is.
-  if (first.outcome == Opened::Failed && regularOrAbsent(path)) {
+  // A file that cannot be opened for writing is read as it is; not one another process holds, whose log
+  // may hold a newer record than the file.
+  if (first.outcome == Opened::Failed && !first.busy && regularOrAbsent(path)) {
     db.close();
     store->values_.clear();
     const OpenResult read = readOnlyFile(path, db, store->values_);
@@ -500,6 +500,7 @@ bool KeyValueStore::flush() {
     if (log_) log_(who + "not written, it has no file (" + db_->unavailable + ")");
     return false;
   }
+  db_->awaitFold();
   if (db_->immutable) {
     // The file could only be read when it was opened: open it again, in case it can be written now.
     Connection fresh;
