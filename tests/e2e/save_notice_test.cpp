@@ -1,13 +1,17 @@
 // A save the disk cannot keep tells the player: the game played through the driver with a read-only data
 // folder puts up the small notice when it leaves and comes back, the notice takes no input and goes after a
 // few seconds, and play goes on beneath it. With a folder that keeps the save, no notice.
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "app/save_notice.h"
+#include "state/my_var.h"
 #include "tests/e2e/program_run.h"
+#include "tests/game/game_harness.h"
 
 namespace bg::test {
 namespace {
@@ -94,6 +98,25 @@ TEST(SaveNotice, AFolderThatKeepsTheSaveShowsNone) {
   const auto answers = trees(run);
   ASSERT_EQ(answers.size(), 2u);
   EXPECT_TRUE(noticeIn(answers[0]).is_null()) << answers[0].dump();
+}
+
+// In one run: a save refused (another program holds the file) puts the notice up, and the next save that is
+// kept takes it down at once.
+TEST(SaveNotice, TheNextKeptSaveTakesItDown) {
+  GameHarness g;
+  ASSERT_EQ(g.run(GameHarness::newGame()), 0) << g.output();
+  ASSERT_TRUE(g.ads().once) << "not in the game";
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(MyVar::so->filePath().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  g.ads().handleDeactivate();
+  g.ads().onResume();
+  EXPECT_NE(g.host().stage().overlay().child(SaveNotice::kName), nullptr) << "no notice for a refused save";
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  g.ads().handleDeactivate();
+  g.ads().onResume();
+  EXPECT_EQ(g.host().stage().overlay().child(SaveNotice::kName), nullptr) << "the notice stayed after a kept save";
 }
 
 }  // namespace
