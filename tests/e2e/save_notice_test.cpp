@@ -1,6 +1,8 @@
 // A save the disk cannot keep tells the player: the game played through the driver with a read-only data
 // folder puts up the small notice when it leaves and comes back, the notice takes no input and goes after a
 // few seconds, and play goes on beneath it. With a folder that keeps the save, no notice.
+#include "app/save_notice.h"
+
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/save_notice.h"
 #include "state/my_var.h"
 #include "tests/e2e/program_run.h"
 #include "tests/game/game_harness.h"
