@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/game_root.h"
+#include "app/save_notice.h"
 #include "clock/play_clock.h"
 #include "inventory/inventory_strip.h"
 #include "platform/clip/clip.h"
@@ -141,6 +142,7 @@ class Ads final : public Clip, public GameRoot {
   AdPacing pacing_{*this};
   InventoryStrip inventory_{*this};
   WalkthroughHint hint_{*this};
+  SaveNotice saveNotice_{stage()};
 };
 
 }  // namespace bg

@@ -27,6 +27,13 @@ std::vector<std::string> rootChildren() {
   return needs;
 }
 
+// The labels of the root view the code goes to: the shell's screens, then the scenes.
+std::vector<std::string> rootLabels() {
+  std::vector<std::string> labels{"loader", "playpage", "instrcutionpage", "finalpages"};
+  for (std::string& l : SceneNavigation::neededLabels()) labels.push_back(std::move(l));
+  return labels;
+}
+
 }  // namespace
 
 void BramblegateGame::registerClasses(CodeClasses& code, Host& host) {
@@ -37,7 +44,7 @@ void BramblegateGame::registerClasses(CodeClasses& code, Host& host) {
         ads_ = a.get();
         return a;
       },
-      rootChildren());
+      rootChildren(), rootLabels());
   registerLoader(code);
   registerPauseOverlay(code);
   registerMenuClasses(code);

@@ -62,6 +62,12 @@ std::vector<std::string> SceneNavigation::neededChildren() {
   return needs;
 }
 
+std::vector<std::string> SceneNavigation::neededLabels() {
+  std::vector<std::string> labels;
+  for (const SceneDef& s : kScenes) labels.emplace_back(s.label);
+  return labels;
+}
+
 std::string SceneNavigation::closeUpPath(int k) {
   for (const SceneDef& s : kScenes)
     if (k >= s.firstCloseUp && k <= s.lastCloseUp) return std::string(s.container) + "." + closeUpName(k);

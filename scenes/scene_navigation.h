@@ -55,6 +55,8 @@ class SceneNavigation {
   /// The root's children this part looks up: the arrows, each scene container, its close-ups and their
   /// inner views.
   static std::vector<std::string> neededChildren();
+  /// The labels of the root view the navigation goes to: one a scene.
+  static std::vector<std::string> neededLabels();
   /// Dot path from the root to close-up `mv` k (1..39) in its scene's container.
   static std::string closeUpPath(int k);
   /// Leaves the puzzle handlers of close-ups mv30 (ball ring) and, when closing, mv4 (leaf lock) clean.

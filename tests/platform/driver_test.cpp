@@ -183,6 +183,7 @@ TEST(Program, BadAssetsExitWithStatusTwoNamingTheFile) {
   char tmpl[] = "/tmp/bg-badassets-XXXXXX";
   fs::path dir = mkdtemp(tmpl);
   fs::create_directories(dir / "clips");
+  std::ofstream(dir / "clips/stage.json") << R"({"width": 800, "height": 480})";
   std::ofstream(dir / "clips/broken.json") << R"({"classes": {"A": {"states": 2, "labels": {"a9": 9}}}})";
   std::string cmd = std::string(BG_BINARY) + " --headless --script /dev/null --assets " + dir.string() + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");

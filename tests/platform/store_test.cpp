@@ -1,7 +1,10 @@
 // Tests of the local key-value stores: values survive a flush and a reopen, names stay inside the data
 // folder, damaged or foreign files are set aside, and a process killed mid-write never loses a record.
+#include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,8 +25,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/store/kv_store.h"
 #include "platform/store/store_file.h"
@@ -78,7 +79,7 @@ class StoreTest : public ::testing::Test {
     return KeyValueStore::open(dir_.string(), name, [this](const std::string& line) { log_.push_back(line); });
   }
 
-  // Names of the files in the data folder.
+  // Names of the files in the data folder, the log and its index beside each store included.
   std::set<std::string> files() const {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename().string());
@@ -262,7 +263,9 @@ TEST_F(StoreTest, DistinctNamesGiveDistinctFiles) {
     store->set("name", name);
     ASSERT_TRUE(store->flush());
   }
-  EXPECT_EQ(files().size(), hostileNames().size());
+  size_t storeFiles = 0;
+  for (const std::string& f : files()) storeFiles += f.ends_with(".store") ? 1 : 0;
+  EXPECT_EQ(storeFiles, hostileNames().size());
   for (const std::string& name : hostileNames()) {
     EXPECT_EQ(open(name)->getText("name"), name) << "name '" << name << "'";
   }
@@ -302,6 +305,19 @@ TEST_F(StoreTest, UnusablePlaceKeepsTheStoreInMemoryAndFlushFails) {
 
 // --- damaged and foreign files are set aside ---
 
+// Folds the log a closed store keeps beside its file into the file, so that the file alone holds the record.
+void foldIntoFile(const fs::path& file) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
+// True for a SQLite side file: a journal, a log or a log's index.
+bool isSideFile(const std::string& name) {
+  return name.ends_with("-journal") || name.ends_with("-wal") || name.ends_with("-shm");
+}
+
 // A valid store file that held many keys, so that it spans several pages; after `shrink` it holds one key
 // and most of its pages are on the free list.
 std::string bigStoreBytes(const fs::path& dir, bool shrink) {
@@ -317,6 +333,7 @@ std::string bigStoreBytes(const fs::path& dir, bool shrink) {
       store->flush();
     }
   }
+  foldIntoFile(sub / "big.store");
   std::string bytes = readBytes(sub / "big.store");
   fs::remove_all(sub);
   return bytes;
@@ -391,7 +408,7 @@ TEST_F(StoreTest, BadFileIsSetAsideAndTheStoreOpensEmpty) {
     EXPECT_EQ(store->keyCount(), 0u);
     std::vector<std::string> aside;
     for (const std::string& f : files()) {
-      if (f.starts_with("save.store.damaged-")) aside.push_back(f);
+      if (f.starts_with("save.store.damaged-") && !isSideFile(f)) aside.push_back(f);
     }
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(readBytes(dir_ / aside[0]), c.bytes) << "the bad file is kept as it was";
@@ -458,7 +475,7 @@ TEST_F(StoreTest, AtMostTheThreeNewestSetAsideFilesAreKept) {
   }
   std::set<std::string> kept, journals;
   for (const std::string& f : files()) {
-    if (!f.starts_with("save.store.damaged-")) continue;
+    if (!f.starts_with("save.store.damaged-") || (isSideFile(f) && !f.ends_with("-journal"))) continue;
     (f.ends_with("-journal") ? journals : kept).insert(readBytes(dir_ / f));
   }
   EXPECT_EQ(kept, (std::set<std::string>{"bad file 3", "bad file 4", "bad file 5"}));
@@ -475,7 +492,7 @@ TEST_F(StoreTest, EachBadFileKeepsItsOwnNameAndItsJournal) {
   }
   std::set<std::string> kept;
   for (const std::string& f : files()) {
-    if (f.starts_with("save.store.damaged-") && !f.ends_with("-journal")) {
+    if (f.starts_with("save.store.damaged-") && !isSideFile(f)) {
       kept.insert(readBytes(dir_ / f));
       EXPECT_EQ(readBytes(dir_ / (f + "-journal")), "journal of " + readBytes(dir_ / f));
     }
@@ -642,6 +659,125 @@ TEST_F(StoreTest, FullDiskFailsTheFlushAndTheStoreRecovers) {
     _exit(0);
   };
   EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
+
+// --- data folders the player's machine makes awkward ---
+
+// A data folder reached through links (a linked home folder, a linked folder inside it) keeps saves like any
+// other; the file is made in the real folder.
+TEST_F(StoreTest, FolderReachedThroughLinksKeepsSaves) {
+  fs::create_directories(dir_ / "real" / "share");
+  fs::create_directory_symlink(dir_ / "real", dir_ / "home");
+  fs::create_directory_symlink("share", dir_ / "real" / "linked-share");
+  const std::string dataDir = (dir_ / "home" / "linked-share" / "Game").string();
+  auto store = KeyValueStore::open(dataDir, "save", [this](const std::string& l) { log_.push_back(l); });
+  store->set("k", int32_t{5});
+  ASSERT_TRUE(store->flush()) << (log_.empty() ? "" : log_[0]);
+  store.reset();
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / "real" / "share" / "Game" / "save.store")));
+  EXPECT_EQ(KeyValueStore::open(dataDir, "save", nullptr)->getInt("k"), 5);
+  EXPECT_TRUE(log_.empty()) << log_[0];
+}
+
+// True when a child process can have mounts of its own (root, or a kernel that lets it): the folder tests
+// below then make a read-only folder or a full disk without touching the machine's.
+bool canMountPrivately() {
+  const pid_t child = fork();
+  if (child == 0)
+    _exit(unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 ? 0 : 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// In a child: mounts of its own from now on, or the child fails.
+void ownMounts() {
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    failChild("no mounts of its own");
+}
+
+// A store holding one key, written and closed; with `alone`, its log folded in and removed, so the file is
+// all there is (as a store closed by an older build leaves it).
+void writeOneKey(const fs::path& dir, bool alone) {
+  auto store = KeyValueStore::open(dir.string(), "save", nullptr);
+  store->set("k", int32_t{7});
+  ASSERT_TRUE(store->flush());
+  store.reset();
+  if (alone) foldIntoFile(dir / "save.store");
+  if (alone) fs::remove(dir / "save.store-shm");
+}
+
+// The store in a folder that cannot take a write reads its record (so Continue is offered), says once that it
+// cannot write, fails each save with a line, and keeps the values in memory.
+void expectReadButNotWritten(const std::string& dir) {
+  std::vector<std::string> lines;
+  auto store = KeyValueStore::open(dir, "save", [&](const std::string& l) { lines.push_back(l); });
+  if (store->getInt("k") != 7) failChild("the record was not read: " + (lines.empty() ? std::string() : lines[0]));
+  if (lines.size() != 1 || lines[0].find("cannot write") == std::string::npos)
+    failChild("open: " + (lines.empty() ? std::string("no line") : lines[0]));
+  store->set("k", int32_t{8});
+  if (store->flush()) failChild("a save succeeded");
+  if (lines.size() != 2) failChild("the failed save wrote no line");
+  if (store->getInt("k") != 8) failChild("the value in memory was lost");
+}
+
+// A read-only folder: mounted read-only when the test can have mounts of its own, else (not root) a folder
+// without write permission.
+TEST_F(StoreTest, ReadOnlyFolderStillOffersItsRecord) {
+  const bool mounts = canMountPrivately();
+  if (!mounts && geteuid() == 0) GTEST_SKIP() << "root without mounts of its own cannot make a read-only folder";
+  for (const bool alone : {false, true}) {
+    SCOPED_TRACE(alone ? "the file alone" : "the file with its log");
+    const fs::path dir = dir_ / (alone ? "alone" : "with-log");
+    fs::create_directory(dir);
+    writeOneKey(dir, alone);
+    auto run = [&] {
+      if (mounts) {
+        ownMounts();
+        if (mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            mount(nullptr, dir.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+          failChild("no read-only bind");
+      } else {
+        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+      }
+      expectReadButNotWritten(dir.string());
+      _exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+    fs::permissions(dir, fs::perms::owner_all);
+  }
+}
+
+// A small file system filled to the last byte: the record is still read and offered, saves fail, and once
+// there is room again the same store saves.
+TEST_F(StoreTest, FullFileSystemStillOffersItsRecordAndSavesOnceThereIsRoom) {
+  if (!canMountPrivately()) GTEST_SKIP() << "no mounts of its own, so no small file system to fill";
+  for (const bool alone : {false, true}) {
+    SCOPED_TRACE(alone ? "the file alone" : "the file with its log");
+    auto run = [&] {
+      ownMounts();
+      const fs::path disk = dir_ / "disk";
+      fs::create_directory(disk);
+      if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=512k") != 0) failChild("no tmpfs");
+      const fs::path dir = disk / "data";
+      fs::create_directory(dir);
+      writeOneKey(dir, alone);
+      {
+        std::ofstream filler(disk / "filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        while (filler.write(block.data(), block.size())) {
+        }
+      }
+      expectReadButNotWritten(dir.string());
+      fs::remove(disk / "filler");
+      auto store = KeyValueStore::open(dir.string(), "save", nullptr);
+      store->set("k", int32_t{9});
+      if (!store->flush()) failChild("no save with room again");
+      if (KeyValueStore::open(dir.string(), "save", nullptr)->getInt("k") != 9) failChild("the save was not kept");
+      _exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+  }
 }
 
 // --- a process killed while writing ---
