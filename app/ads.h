@@ -99,12 +99,11 @@ class Ads final : public Clip, public GameRoot {
   void playNow(const PointerEvent& e);
   /// Resets the root's run-time fields for a new game: the shell's and each part's.
   void resetvaribl();
-  /// Lifecycle: application activated / sent to the background, view activated.
+  /// Lifecycle: application activated / sent to the background, view activated. Keys get no handling:
+  /// the back key is left to the platform, whose deactivation saves.
   void handleActivate();
   void handleDeactivate();
   void onResume();
-  /// Key presses: the back key is left to the platform, whose deactivation saves.
-  void handleKeys() {}
 
  private:
   using SetupStep = void (*)(Ads&);
