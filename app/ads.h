@@ -63,7 +63,6 @@ class Ads final : public Clip, public GameRoot {
   void KettleFun() override { inventory_.KettleFun(); }
   void BtnVisible_Fun() override { scenes_.BtnVisible_Fun(); }
   void hideArrows() override { scenes_.hideArrows(); }
-  Clip* openCloseUp() override { return scenes_.openCloseUp(); }
   void playSound(const std::string& name) override { clock_.playSound(name); }
   Scheduler& scheduler() override { return host_->scheduler(); }
   void finishGame() override;

@@ -68,8 +68,6 @@ std::string SceneNavigation::closeUpPath(int k) {
   return closeUpName(k);
 }
 
-Clip* SceneNavigation::openCloseUp() const { return MyVar::TopCount == 0 ? nullptr : mClip_.get(); }
-
 void SceneNavigation::hideArrows() {
   for (const char* name : kArrows)
     if (Clip* c = root_.view().child(name)) c->setVisible(false);

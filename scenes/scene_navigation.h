@@ -19,8 +19,6 @@ class SceneNavigation {
 
   /// The open, or last opened, close-up (`MClip`), or nullptr.
   Clip* MClip() const { return mClip_.get(); }
-  /// The close-up open now, or nullptr when none is.
-  Clip* openCloseUp() const;
 
   /// Shows the arrows of the current scene (hiding all four first) and attaches their handlers.
   void BtnVisible_Fun();
