@@ -74,13 +74,6 @@ std::string SceneNavigation::closeUpPath(int k) {
   return closeUpName(k);
 }
 
-int SceneNavigation::currentScene() {
-  const SceneDef* s = sceneOf(root_.view().currentFrame());
-  return s ? s->screen - kFirstSceneScreen + 1 : 0;
-}
-
-Clip* SceneNavigation::openCloseUp() const { return MyVar::TopCount == 0 ? nullptr : mClip_.get(); }
-
 void SceneNavigation::hideArrows() {
   for (const char* name : kArrows)
     if (Clip* c = root_.view().child(name)) c->setVisible(false);

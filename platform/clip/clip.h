@@ -108,7 +108,6 @@ class Clip {
   void play();
   /// Shows the next state and stops; at the last state nothing happens (no wrap).
   void nextFrame();
-  void prevFrame();
   /// Advances a playing clip by one state; called once per clip tick by the stage.
   void tick();
 

@@ -277,26 +277,29 @@ TEST_F(StoreTest, UnusablePlaceKeepsTheStoreInMemoryAndFlushFails) {
   writeBytes(dir_ / "plain file", "not a folder");
   struct Case {
     std::string what, dataDir, name;
+    std::string why;  // the reason both log lines give
   };
+  const std::string file = (dir_ / "plain file").string();
   const Case cases[] = {
-      {"name too long", dir_.string(), std::string(300, 'n')},
-      {"hostile name too long", dir_.string(), std::string(100, '/')},
-      {"data folder is a file", (dir_ / "plain file").string(), "save"},
-      {"data folder inside a file", (dir_ / "plain file" / "sub").string(), "save"},
-      {"no data folder", "", "save"},
-      {"empty name", dir_.string(), ""},
+      {"name too long", dir_.string(), std::string(300, 'n'), "name too long for a file name"},
+      {"hostile name too long", dir_.string(), std::string(100, '/'), "name too long for a file name"},
+      {"data folder is a file", file, "save", "cannot use data folder " + file + " (Not a directory)"},
+      {"data folder inside a file", file + "/sub", "save", "cannot use data folder " + file + "/sub (Not a directory)"},
+      {"no data folder", "", "save", "no data folder given"},
+      {"empty name", dir_.string(), "", "empty name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> lines;
     auto store = KeyValueStore::open(c.dataDir, c.name, [&](const std::string& l) { lines.push_back(l); });
     ASSERT_NE(store, nullptr);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("store '"), std::string::npos) << lines[0];
+    const std::string who = "store '" + c.name + "': ";
+    EXPECT_EQ(lines, std::vector<std::string>{who + c.why + "; keeping its values in memory only"});
     store->set("k", int32_t{4});
     EXPECT_EQ(store->getInt("k"), 4);
     EXPECT_FALSE(store->flush());
-    EXPECT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], who + "not written, it has no file (" + c.why + ")");
     EXPECT_FALSE(store->clear());
     EXPECT_EQ(store->size(), 0u);
   }
@@ -382,20 +385,26 @@ TEST_F(StoreTest, BadFileIsSetAsideAndTheStoreOpensEmpty) {
 
   struct Case {
     std::string what, bytes;
+    std::string verdict;  // what the log line says of the file; an open bracket: SQLite's own findings follow
   };
+  const std::string malformed = "is damaged (database disk image is malformed)";
   const std::vector<Case> cases = {
-      {"text", "hello, this is not a database\n"},
-      {"noise", noise},
-      {"header only", big.substr(0, 100)},
-      {"truncated", big.substr(0, big.size() / 2)},
-      {"header wiped", headerless},
-      {"page scribbled", scribbled},
-      {"free list scribbled", freeListBroken},
-      {"another program's database", sqliteBytes(dir_, "CREATE TABLE scores(who TEXT, points INTEGER);"
-                                                       "INSERT INTO scores VALUES('me', 3);")},
-      {"our table, another application id", sqliteBytes(dir_, marks(7) + kOurTable)},
-      {"our id, another schema version", sqliteBytes(dir_, marks(kStoreApplicationId, 2) + kOurTable)},
-      {"our id, no table", sqliteBytes(dir_, marks() + "CREATE TABLE other(x);")},
+      {"text", "hello, this is not a database\n", "is damaged (not a SQLite file)"},
+      {"noise", noise, "is damaged (not a SQLite file)"},
+      {"header only", big.substr(0, 100), malformed},
+      {"truncated", big.substr(0, big.size() / 2), malformed},
+      {"header wiped", headerless, "is damaged (not a SQLite file)"},
+      {"page scribbled", scribbled, "is damaged ("},
+      {"free list scribbled", freeListBroken, "is damaged ("},
+      {"another program's database",
+       sqliteBytes(dir_, "CREATE TABLE scores(who TEXT, points INTEGER);INSERT INTO scores VALUES('me', 3);"),
+       "is not a store of ours (application id 0)"},
+      {"our table, another application id", sqliteBytes(dir_, marks(7) + kOurTable),
+       "is not a store of ours (application id 7)"},
+      {"our id, another schema version", sqliteBytes(dir_, marks(kStoreApplicationId, 2) + kOurTable),
+       "is not a store of ours (schema version 2)"},
+      {"our id, no table", sqliteBytes(dir_, marks() + "CREATE TABLE other(x);"),
+       "is not a store of ours (no such table: kv)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -412,9 +421,15 @@ TEST_F(StoreTest, BadFileIsSetAsideAndTheStoreOpensEmpty) {
     }
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(readBytes(dir_ / aside[0]), c.bytes) << "the bad file is kept as it was";
+    const std::string path = (dir_ / "save.store").string();
     ASSERT_EQ(log_.size(), 1u);
-    EXPECT_NE(log_[0].find("'save'"), std::string::npos) << log_[0];
-    EXPECT_NE(log_[0].find((dir_ / aside[0]).string()), std::string::npos) << log_[0];
+    const std::string start = "store 'save': " + path + " " + c.verdict;
+    const std::string end = "; moved it to " + (dir_ / aside[0]).string() + " and opened empty";
+    if (c.verdict.ends_with("(")) {
+      EXPECT_TRUE(log_[0].starts_with(start) && log_[0].ends_with(end)) << log_[0];
+    } else {
+      EXPECT_EQ(log_[0], start + end);
+    }
 
     // The new file is a working store.
     store->set("k", int32_t{1});
@@ -453,8 +468,7 @@ TEST_F(StoreTest, ARowThatDoesNotDecodeLosesOnlyItsKey) {
     EXPECT_EQ(store->getInt("good"), 7);
     EXPECT_FALSE(store->has("k"));
     for (const std::string& f : files()) EXPECT_FALSE(f.starts_with("save.store.damaged-")) << "set aside: " << f;
-    ASSERT_EQ(log_.size(), 1u);
-    EXPECT_NE(log_[0].find("'k'"), std::string::npos) << log_[0];
+    EXPECT_EQ(log_, std::vector<std::string>{"store 'save': the value under key 'k' does not decode; left out"});
 
     EXPECT_TRUE(store->flush());
     store.reset();
@@ -542,7 +556,11 @@ TEST_F(StoreTest, PathThatIsNotARegularFileIsSetAsideAndNeverFollowed) {
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / "save.store")));
     EXPECT_EQ(open()->getInt("k"), 1);
     ASSERT_EQ(log_.size(), 1u);
-    EXPECT_NE(log_[0].find("not a regular file"), std::string::npos) << log_[0];
+    const std::string path = (dir_ / "save.store").string();
+    EXPECT_TRUE(log_[0].starts_with("store 'save': " + path + " is not used (not a regular file); moved it to " + path +
+                                    ".damaged-"))
+        << log_[0];
+    EXPECT_TRUE(log_[0].ends_with(" and opened empty")) << log_[0];
   }
   fs::remove_all(outside);
 }
@@ -629,12 +647,37 @@ TEST_F(StoreTest, FailedFlushLogsOnceAndKeepsThePreviousRecord) {
       EXPECT_EQ(open()->getInt("k"), ++gen);
       continue;
     }
-    ASSERT_EQ(log_.size(), 1u);
-    EXPECT_NE(log_[0].find("'save'"), std::string::npos) << log_[0];
+    EXPECT_EQ(log_, std::vector<std::string>{"store 'save': cannot write " + store->filePath() +
+                                             " (database is locked); it keeps its previous record"});
     EXPECT_EQ(open()->getInt("k"), gen);
     EXPECT_TRUE(store->flush()) << "the store recovers once the file is free: " << log_.back();
     EXPECT_EQ(open()->getInt("k"), ++gen);
   }
+}
+
+// A row refused in the middle of the write (here by a trigger another program planted) stops the write there:
+// nothing of the new record reaches the file, not even the rows written before or after the refused one.
+TEST_F(StoreTest, ARefusedRowFailsTheWholeFlushAndTheFileKeepsItsRecord) {
+  auto store = open();
+  for (const char* key : {"a", "b", "c"}) store->set(key, int32_t{1});
+  ASSERT_TRUE(store->flush());
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(store->filePath().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other,
+                         "CREATE TRIGGER refuse BEFORE INSERT ON kv WHEN NEW.key = 'b' "
+                         "BEGIN SELECT RAISE(ABORT, 'b is refused'); END;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(other);
+  sqlite3_close(other);
+
+  for (const char* key : {"a", "b", "c"}) store->set(key, int32_t{2});
+  EXPECT_FALSE(store->flush());
+  EXPECT_EQ(log_, std::vector<std::string>{"store 'save': cannot write " + store->filePath() +
+                                           " (b is refused); it keeps its previous record"});
+  auto reread = open();
+  EXPECT_EQ(reread->keyCount(), 3u);
+  for (const char* key : {"a", "b", "c"}) EXPECT_EQ(reread->getInt(key), 1) << key;
 }
 
 // A full disk, made by a file size limit in a child process: the write fails part way, the file keeps the

@@ -70,20 +70,19 @@ TEST(AdPacing, EachConditionAloneStopsTheCount) {
   GameHarness h;
   newGame(h);
   AdPacing& a = h.ads().pacing();
-  a.stopTimer();  // ticks are given by hand
   a.timeCnt = 100;
-  a.timerFun();
+  h.wait(kTick);
   EXPECT_EQ(a.timeCnt, 99) << "all clear: a second counts";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.set(h, true);
-    a.timerFun();
+    a.timerFun();  // a tick while the condition holds
     EXPECT_EQ(a.timeCnt, 99);
     c.set(h, false);
-    a.stopTimer();  // the end of a pause starts one
+    h.wait(kTick);  // the pacing timer itself, still running or started again
+    EXPECT_EQ(a.timeCnt, 98) << "the count goes on once the condition is gone";
+    a.timeCnt = 99;
   }
-  a.timerFun();
-  EXPECT_EQ(a.timeCnt, 98);
 }
 
 TEST(AdPacing, AfterFourHundredTwentySecondsOneCountdownThenTheCountStartsAgain) {
