@@ -182,6 +182,7 @@ int Host::runWindow(Game& game) {
   };
   fitFingers();
   gTurn = [this, &game, fitFingers] {
+    catchUpClock();
     SDL_Event e;
     bool resized = false;
     while (!quit_.requested() && SDL_PollEvent(&e)) {

@@ -183,8 +183,10 @@ void Host::handleEvent(const SDL_Event& e) {
   }
 }
 
+void Host::catchUpClock() { scheduler_->advanceTo(std::max(scheduler_->now(), window_->realNow())); }
+
 void Host::afterEvents() {
-  scheduler_->advanceTo(std::max(scheduler_->now(), window_->realNow()));
+  catchUpClock();
   stage_->collect();
   // A view changed by a timer alone (the clock's text) is drawn now rather than at the next clip tick,
   // which would have nothing else to do and cost one more wake-up.
