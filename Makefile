@@ -92,7 +92,7 @@ web-test: web web-test-deps
 	cmake --build --preset $(NATIVE_PRESET) -j$(JOBS) --target bramblegate
 	@BG_WEB_SITE=build/web/site BG_DESKTOP=build/$(NATIVE_PRESET)/app/bramblegate BG_WEB_OUT=build/web-test \
 	  timeout --kill-after=10 $(WEB_TEST_SECONDS) \
-	  node --test --test-timeout=$$(( $(WEB_TEST_SECONDS) * 1000 - 15000 )) tests/web/harness.test.mjs tests/web/touch_play.test.mjs; \
+	  node --test --test-timeout=$$(( $(WEB_TEST_SECONDS) * 1000 - 15000 )) tests/web/harness.test.mjs tests/web/touch_play.test.mjs tests/web/still_touch.test.mjs; \
 	  st=$$?; [ $$st -ne 124 ] || echo "web-test: stopped after $(WEB_TEST_SECONDS) s"; \
 	  [ $$st -eq 0 ] || echo "web-test: failed (pictures of any failed comparison are in build/web-test/)"; exit $$st
 
