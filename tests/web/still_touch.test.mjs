@@ -92,23 +92,37 @@ test('a still page asks for no frames, and a finger reaches small targets within
   await step('on the still menu the page draws no frame and asks for no animation frame', async () => {
     const { before, after } = await stillCounts();
     assert.deepEqual(after, before, `over ${STILL_MS} ms on the still menu`);
-  });
+  }, { gate: false });
 
-  await step('a tap on the still page is drawn by the first animation frame after it', async () => {
-    // Notes the animation frames asked for when the first frame after the touch is drawn.
+  await step('a tap on the still page is drawn in the first display frame after it', async () => {
+    // Counts the display frames from now on (an animation frame loop of the test's own), notes the one in which
+    // the touch arrives, and, when the first frame after it is drawn, the display frame and the animation frames
+    // the game had asked for by then.
     await phone.page.evaluate(() => {
-      window.bgTestDrawnAt = undefined;
+      const tap = (window.bgTestTap = { displayFrames: 0 });
+      const tick = () => {
+        tap.displayFrames++;
+        if (tap.drawnIn === undefined) requestAnimationFrame(tick);
+      };
+      requestAnimationFrame(tick);
+      addEventListener('touchstart', () => (tap.touchedIn = tap.displayFrames), { capture: true, once: true });
       const drawn = Module.bgFrameDrawn;
       Module.bgFrameDrawn = () => {
-        if (window.bgTestDrawnAt === undefined) window.bgTestDrawnAt = bramblegate.animationFrames;
+        if (tap.touchedIn !== undefined && tap.drawnIn === undefined) {
+          tap.drawnIn = tap.displayFrames;
+          tap.asked = bramblegate.animationFrames;
+        }
         drawn();
       };
     });
     const before = await counts();
     await tapClip('play_btn');
     await phone.waitField('screen', (s) => s === 3, '3 (the instructions)');
-    assert.equal(await phone.page.evaluate(() => window.bgTestDrawnAt), before.asked + 1,
-      'the frame that shows the tap came later than the first animation frame asked for after it');
+    const tap = await phone.page.evaluate(() => window.bgTestTap);
+    assert.ok(tap.drawnIn !== undefined, 'no frame was drawn after the tap');
+    assert.ok(tap.drawnIn - tap.touchedIn <= 1,
+      `the tap came in display frame ${tap.touchedIn} and was drawn in ${tap.drawnIn}, not in the next one`);
+    assert.equal(tap.asked, before.asked + 1, 'the game asked for more than one animation frame before drawing the tap');
   });
 
   await step('Next enters the first scene and the trowel goes into the strip', async () => {
