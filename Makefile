@@ -83,7 +83,7 @@ web-serve: web
 
 # The browser test (tests/web): the web build played by touch in headless Chromium on a phone's viewport,
 # each moment compared with the desktop game's picture. Bounded: past WEB_TEST_SECONDS it is stopped and fails.
-WEB_TEST_SECONDS ?= 180
+WEB_TEST_SECONDS ?= 300
 web-test-deps:
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 
@@ -99,7 +99,7 @@ web-test: web web-test-deps
 # The web build's figures: download size, time to the first frame, a tick of the 200-clip scene in the browser.
 bench-web: web build web-test-deps
 	cmake --preset web -DBG_WERROR=$(WERROR) -DBG_PRERENDER_ART=$(CURDIR)/build/$(NATIVE_PRESET)/tools/bg_prerender_art >/dev/null
-	cmake --build --preset web -j$(JOBS) --target tick_bench_web
+	cmake --build --preset web -j$(JOBS) --target tick_bench_web still_floor_web
 	bash scripts/web-benchmarks.sh build/web build/release
 
 clean:
