@@ -89,7 +89,7 @@ web-serve: web
 
 # The browser test (tests/web): the web build played by touch in headless Chromium on a phone's viewport,
 # each moment compared with the desktop game's picture. Bounded: past WEB_TEST_SECONDS it is stopped and fails.
-WEB_TEST_SECONDS ?= 180
+WEB_TEST_SECONDS ?= 300
 web-test-deps:
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 
@@ -98,14 +98,14 @@ web-test: web web-test-deps
 	cmake --build --preset $(NATIVE_PRESET) -j$(JOBS) --target bramblegate
 	@BG_WEB_SITE=build/web/site BG_DESKTOP=build/$(NATIVE_PRESET)/app/bramblegate BG_WEB_OUT=build/web-test \
 	  timeout --kill-after=10 $(WEB_TEST_SECONDS) \
-	  node --test --test-timeout=$$(( $(WEB_TEST_SECONDS) * 1000 - 15000 )) tests/web/harness.test.mjs tests/web/touch_play.test.mjs tests/web/walkthrough.test.mjs; \
+	  node --test --test-timeout=$$(( $(WEB_TEST_SECONDS) * 1000 - 15000 )) tests/web/harness.test.mjs tests/web/touch_play.test.mjs tests/web/walkthrough.test.mjs tests/web/still_touch.test.mjs; \
 	  st=$$?; [ $$st -ne 124 ] || echo "web-test: stopped after $(WEB_TEST_SECONDS) s"; \
 	  [ $$st -eq 0 ] || echo "web-test: failed (pictures of any failed comparison are in build/web-test/)"; exit $$st
 
 # The web build's figures: download size, time to the first frame, a tick of the 200-clip scene in the browser.
 bench-web: web build web-test-deps
 	cmake --preset web -DBG_WERROR=$(WERROR) -DBG_PRERENDER_ART=$(CURDIR)/build/$(NATIVE_PRESET)/tools/bg_prerender_art >/dev/null
-	cmake --build --preset web -j$(JOBS) --target tick_bench_web
+	cmake --build --preset web -j$(JOBS) --target tick_bench_web still_floor_web
 	bash scripts/web-benchmarks.sh build/web build/release
 
 clean:
