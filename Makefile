@@ -1,5 +1,5 @@
 # The README's two commands, and the builds CI adds. Each installs what a fresh Debian machine lacks first.
-.PHONY: deps deps-web run test build clang sanitizers fuzz ci bench clean web-art web web-serve web-test web-test-deps bench-web
+.PHONY: deps deps-web run test build clang sanitizers fuzz ci bench clean web-art web-walkthrough web web-serve web-test web-test-deps bench-web
 
 JOBS ?= $(shell nproc)
 # CI sets WERROR=ON: a warning in the project's own code then fails the build.
@@ -66,13 +66,19 @@ web-art: deps
 	cmake --build --preset $(NATIVE_PRESET) -j$(JOBS) --target bg_prerender_art
 	./build/$(NATIVE_PRESET)/tools/bg_prerender_art -j $(JOBS) assets/art build/web-art $(WEB_ART_DENSITIES)
 
+# The walkthrough page, made by the native build playing the solution path (its `walkthrough` target), for
+# the browser build's site.
+web-walkthrough: deps
+	cmake --preset $(NATIVE_PRESET) -DBG_WERROR=$(WERROR) >/dev/null
+	cmake --build --preset $(NATIVE_PRESET) -j$(JOBS) --target walkthrough
+
 # The browser build, in build/web/site: the libraries built for the browser from Debian's source packages
-# (once; cached in build/web-deps), then the module (which carries the SVG art; the browser draws it), the
-# page, the service worker and the manifest.
+# (once; cached in build/web-deps), the walkthrough page made by the native build, then the module (which
+# carries the SVG art; the browser draws it), the page, the service worker and the manifest.
 WEB_PORT ?= 8080
-web: deps-web
+web: deps-web web-walkthrough
 	bash scripts/build-web-deps.sh build/web-deps
-	cmake --preset web -DBG_WERROR=$(WERROR) >/dev/null
+	cmake --preset web -DBG_WERROR=$(WERROR) -DBG_WEB_WALKTHROUGH_DIR=$(CURDIR)/build/$(NATIVE_PRESET)/app/walkthrough >/dev/null
 	cmake --build --preset web -j$(JOBS)
 
 # Builds the browser build and serves it on this machine (http://127.0.0.1:$(WEB_PORT)/); a phone on the same
@@ -83,9 +89,10 @@ web-serve: web
 
 # The browser test (tests/web): the web build played by touch in headless Chromium on a phone's viewport,
 # each moment compared with the desktop game's picture; the site's loading (throttled first start, offline
-# second start, a rebuilt version) and the subset fonts. One file at a time, so the timed first start has the
-# machine to itself. Bounded: past WEB_TEST_SECONDS it is stopped and fails.
-WEB_TEST_SECONDS ?= 180
+# second start, a rebuilt version), the subset fonts, the walkthrough page and the still page. One file at a
+# time, so the timed first start has the machine to itself. Bounded: past WEB_TEST_SECONDS it is stopped and
+# fails.
+WEB_TEST_SECONDS ?= 300
 web-test-deps:
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 
@@ -95,13 +102,15 @@ web-test: web web-test-deps
 	@BG_WEB_SITE=build/web/site BG_DESKTOP=build/$(NATIVE_PRESET)/app/bramblegate BG_WEB_OUT=build/web-test \
 	  timeout --kill-after=10 $(WEB_TEST_SECONDS) \
 	  node --test --test-concurrency=1 --test-timeout=$$(( $(WEB_TEST_SECONDS) * 1000 - 15000 )) tests/web/harness.test.mjs \
-	    tests/web/fonts.test.mjs tests/web/site_load.test.mjs tests/web/touch_play.test.mjs; \
+	    tests/web/fonts.test.mjs tests/web/site_load.test.mjs tests/web/touch_play.test.mjs tests/web/walkthrough.test.mjs \
+	    tests/web/still_touch.test.mjs; \
 	  st=$$?; [ $$st -ne 124 ] || echo "web-test: stopped after $(WEB_TEST_SECONDS) s"; \
 	  [ $$st -eq 0 ] || echo "web-test: failed (pictures of any failed comparison are in build/web-test/)"; exit $$st
 
-# The web build's figures: download size, time to the first frame, a tick of the 200-clip scene in the browser.
+# The web build's figures beside the floor pages': download size, time to the first frame (first and second
+# start), a tick of the 200-clip scene in the browser, a still scene's CPU.
 bench-web: web build web-test-deps
-	cmake --build --preset web -j$(JOBS) --target tick_bench_web
+	cmake --build --preset web -j$(JOBS) --target tick_bench_web still_floor_web
 	bash scripts/web-benchmarks.sh build/web build/release
 
 clean:

@@ -272,10 +272,14 @@ void Ads::handleDeactivate() {
   host_->sound().stopAll();
   pacing_.freezeCountdown();
   if (gametimeStart) timedeactive = true;
-  if (once) record_.saveFun();
+  if (!once) return;
+  if (record_.saveFun()) saveNotice_.hide();
+  else saveNotice_.show();
 }
 
 void Ads::onResume() {
+  // A notice put up as the game left runs its time from the player's return.
+  if (saveNotice_.shown()) saveNotice_.show();
   pacing_.resumeCountdown();
   timedeactive = false;
   pacing_.soundFun_new();

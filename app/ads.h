@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/game_root.h"
+#include "app/save_notice.h"
 #include "clock/play_clock.h"
 #include "inventory/inventory_strip.h"
 #include "platform/clip/clip.h"
@@ -63,7 +64,6 @@ class Ads final : public Clip, public GameRoot {
   void KettleFun() override { inventory_.KettleFun(); }
   void BtnVisible_Fun() override { scenes_.BtnVisible_Fun(); }
   void hideArrows() override { scenes_.hideArrows(); }
-  Clip* openCloseUp() override { return scenes_.openCloseUp(); }
   void playSound(const std::string& name) override { clock_.playSound(name); }
   Scheduler& scheduler() override { return host_->scheduler(); }
   void finishGame() override;
@@ -99,12 +99,11 @@ class Ads final : public Clip, public GameRoot {
   void playNow(const PointerEvent& e);
   /// Resets the root's run-time fields for a new game: the shell's and each part's.
   void resetvaribl();
-  /// Lifecycle: application activated / sent to the background, view activated.
+  /// Lifecycle: application activated / sent to the background, view activated. Keys get no handling:
+  /// the back key is left to the platform, whose deactivation saves.
   void handleActivate();
   void handleDeactivate();
   void onResume();
-  /// Key presses: the back key is left to the platform, whose deactivation saves.
-  void handleKeys() {}
 
  private:
   using SetupStep = void (*)(Ads&);
@@ -141,6 +140,7 @@ class Ads final : public Clip, public GameRoot {
   AdPacing pacing_{*this};
   InventoryStrip inventory_{*this};
   WalkthroughHint hint_{*this};
+  SaveNotice saveNotice_{stage()};
 };
 
 }  // namespace bg

@@ -27,6 +27,13 @@ std::vector<std::string> rootChildren() {
   return needs;
 }
 
+// The labels of the root view the code goes to: the shell's screens, then the scenes.
+std::vector<std::string> rootLabels() {
+  std::vector<std::string> labels{"loader", "playpage", "instrcutionpage", "finalpages"};
+  for (std::string& l : SceneNavigation::neededLabels()) labels.push_back(std::move(l));
+  return labels;
+}
+
 }  // namespace
 
 void BramblegateGame::registerClasses(CodeClasses& code, Host& host) {
@@ -37,7 +44,7 @@ void BramblegateGame::registerClasses(CodeClasses& code, Host& host) {
         ads_ = a.get();
         return a;
       },
-      rootChildren());
+      rootChildren(), rootLabels());
   registerLoader(code);
   registerPauseOverlay(code);
   registerMenuClasses(code);
@@ -56,16 +63,32 @@ void BramblegateGame::registerFields(FieldRegistry& state, FieldRegistry& root) 
 }
 
 void BramblegateGame::activate() {
-  if (!ads_ || active_) return;
-  active_ = true;
-  ads_->onResume();
-  ads_->handleActivate();
+  inFront_ = true;
+  follow();
 }
 
 void BramblegateGame::deactivate() {
-  if (!ads_ || !active_) return;
-  active_ = false;
-  ads_->handleDeactivate();
+  inFront_ = false;
+  follow();
+}
+
+void BramblegateGame::coveredByAdvert(bool covered) {
+  covered_ = covered;
+  follow();
+}
+
+// A full-screen advert holds the game as the background does (clock, pacing, sound, a save), and the game
+// comes back only once it is both uncovered and in front.
+void BramblegateGame::follow() {
+  bool front = inFront_ && !covered_;
+  if (!ads_ || front == active_) return;
+  active_ = front;
+  if (front) {
+    ads_->onResume();
+    ads_->handleActivate();
+  } else {
+    ads_->handleDeactivate();
+  }
 }
 
 void BramblegateGame::quitting() { deactivate(); }

@@ -13,6 +13,7 @@ class BramblegateGame final : public Game {
   void registerFields(FieldRegistry& state, FieldRegistry& root) override;
   void activate() override;
   void deactivate() override;
+  void coveredByAdvert(bool covered) override;
   /// Every way out of the process passes through a deactivation first, so a game in play is saved.
   void quitting() override;
 
@@ -20,8 +21,13 @@ class BramblegateGame final : public Game {
   Ads* ads() const { return ads_; }
 
  private:
+  /// Runs the root's activation or deactivation when being in front and uncovered changes.
+  void follow();
+
   Ads* ads_ = nullptr;
-  bool active_ = true;
+  bool active_ = true;    // the root controller was last told the app is in front
+  bool inFront_ = true;   // the platform's lifecycle: the app is in front
+  bool covered_ = false;  // a full-screen advert covers the game
 };
 
 /// The build settings the host needs: the store's host and this app's id in the store.

@@ -53,8 +53,6 @@ class GameRoot {
   virtual void BtnVisible_Fun() = 0;
   /// Hides all four arrows.
   virtual void hideArrows() = 0;
-  /// The close-up open now, or nullptr when none is.
-  virtual Clip* openCloseUp() = 0;
 
   /// Plays the sound asset `name` once, unless effects are switched off.
   virtual void playSound(const std::string& name) = 0;

@@ -198,33 +198,4 @@ void InventoryStrip::countedStartFun1(int id) {
   if (const CountedItem* c = countedItem(id)) startFun1(*c);
 }
 
-void InventoryStrip::FlowerStartFun1() { startFun1(*countedItem(kFlower)); }
-void InventoryStrip::FlowerStartTween1() { startTween1(*countedItem(kFlower)); }
-void InventoryStrip::FlowerStartTween2() { startTween2(*countedItem(kFlower)); }
-void InventoryStrip::FtextFun() { textFun(*countedItem(kFlower)); }
-void InventoryStrip::EggStartFun1() { startFun1(*countedItem(kEgg)); }
-void InventoryStrip::EggStartTween1() { startTween1(*countedItem(kEgg)); }
-void InventoryStrip::EggStartTween2() { startTween2(*countedItem(kEgg)); }
-void InventoryStrip::EtextFun() { textFun(*countedItem(kEgg)); }
-void InventoryStrip::GrapesStartFun1() { startFun1(*countedItem(kGrapes)); }
-void InventoryStrip::GrapesStartTween1() { startTween1(*countedItem(kGrapes)); }
-void InventoryStrip::GrapesStartTween2() { startTween2(*countedItem(kGrapes)); }
-void InventoryStrip::GtextFun() { textFun(*countedItem(kGrapes)); }
-void InventoryStrip::CarrotStartFun1() { startFun1(*countedItem(kCarrot)); }
-void InventoryStrip::CarrotStartTween1() { startTween1(*countedItem(kCarrot)); }
-void InventoryStrip::CarrotStartTween2() { startTween2(*countedItem(kCarrot)); }
-void InventoryStrip::CtextFun() { textFun(*countedItem(kCarrot)); }
-void InventoryStrip::EggCountFun1() { countFun1(*countedItem(kEgg)); }
-void InventoryStrip::EggCountFun2() { countFun2(*countedItem(kEgg)); }
-void InventoryStrip::EggTakeFun() { countTakeFun(*countedItem(kEgg)); }
-void InventoryStrip::FlowerCountFun1() { countFun1(*countedItem(kFlower)); }
-void InventoryStrip::FlowerCountFun2() { countFun2(*countedItem(kFlower)); }
-void InventoryStrip::FlowerTakeFun() { countTakeFun(*countedItem(kFlower)); }
-void InventoryStrip::GrapesCountFun1() { countFun1(*countedItem(kGrapes)); }
-void InventoryStrip::GrapesCountFun2() { countFun2(*countedItem(kGrapes)); }
-void InventoryStrip::GrapesTakeFun() { countTakeFun(*countedItem(kGrapes)); }
-void InventoryStrip::CarrotCountFun1() { countFun1(*countedItem(kCarrot)); }
-void InventoryStrip::CarrotCountFun2() { countFun2(*countedItem(kCarrot)); }
-void InventoryStrip::CarrotTakeFun() { countTakeFun(*countedItem(kCarrot)); }
-
 }  // namespace bg

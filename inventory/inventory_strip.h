@@ -137,35 +137,6 @@ class InventoryStrip {
   void countedStartFun1(int id);
   /// Takes the flower icon out of the strip.
   void FlowerAddTakeFun();
-  /// The family of each counted item, called by name.
-  void FlowerStartFun1();
-  void FlowerStartTween1();
-  void FlowerStartTween2();
-  void FtextFun();
-  void EggStartFun1();
-  void EggStartTween1();
-  void EggStartTween2();
-  void EtextFun();
-  void GrapesStartFun1();
-  void GrapesStartTween1();
-  void GrapesStartTween2();
-  void GtextFun();
-  void CarrotStartFun1();
-  void CarrotStartTween1();
-  void CarrotStartTween2();
-  void CtextFun();
-  void EggCountFun1();
-  void EggCountFun2();
-  void EggTakeFun();
-  void FlowerCountFun1();
-  void FlowerCountFun2();
-  void FlowerTakeFun();
-  void GrapesCountFun1();
-  void GrapesCountFun2();
-  void GrapesTakeFun();
-  void CarrotCountFun1();
-  void CarrotCountFun2();
-  void CarrotTakeFun();
 
   // --- the tools used several times and the items removed for good (inventory/tools.cpp)
   /// Hands the hammer back after a use, or removes it after its last; then sets `SizeClue` once the four

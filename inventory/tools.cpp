@@ -30,8 +30,6 @@ const ReturningTool kReturningTools[] = {
 
 }  // namespace
 
-std::span<const ReturningTool> returningTools() { return kReturningTools; }
-
 const ReturningTool* returningTool(int item) {
   for (const ReturningTool& t : kReturningTools)
     if (t.item == item) return &t;

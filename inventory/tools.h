@@ -4,7 +4,6 @@
 // takes the tool out of the strip (the drop rule); the clip that reacts to the use calls the tool's return
 // once its guard shows the use has not been answered yet.
 #include <array>
-#include <span>
 
 #include "inventory/inventory_strip.h"
 #include "state/flag_array.h"
@@ -23,8 +22,6 @@ struct ReturningTool {
   std::array<bool*, kMaxToolUses> returned;
 };
 
-/// The hammer, the scissors, the kettle and the fork.
-std::span<const ReturningTool> returningTools();
 /// The returning tool of item `item`, or nullptr.
 const ReturningTool* returningTool(int item);
 

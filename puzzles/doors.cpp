@@ -139,8 +139,6 @@ void setRootInput(const Clip& clip, bool on) {
     root->DisabledFunc();
 }
 
-const std::array<DoorDef, door::kCount>& doorDefs() { return kDoors; }
-
 const DoorDef* doorDef(int k) {
   if (k < 1 || k > door::kCount) return nullptr;
   return &kDoors[size_t(k - 1)];

@@ -47,8 +47,6 @@ struct DoorDef {
   bool ownView = true;  // false: the view is another puzzle's, which calls `doorStep` itself
 };
 
-/// The table, doors 1..8 in order.
-const std::array<DoorDef, door::kCount>& doorDefs();
 /// Door `k` (1..8), or nullptr.
 const DoorDef* doorDef(int k);
 

@@ -196,8 +196,6 @@ const LockDef kLocks[] = {
 
 }  // namespace
 
-std::span<const LockDef> lockTable() { return kLocks; }
-
 const LockDef* findLock(const char* name) {
   for (const LockDef& l : kLocks)
     if (std::strcmp(l.name, name) == 0) return &l;

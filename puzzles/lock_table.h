@@ -3,7 +3,6 @@
 // sequence, puzzles/lock_view.h). A row names the inner view's asset class, its inputs and code, the clue
 // flags it waits for, what solving and taking the reward write, and the labels and states of its opening.
 #include <array>
-#include <span>
 
 #include "inventory/pickups.h"
 
@@ -38,8 +37,6 @@ struct LockDef {
   bool seedBoxes = false;        // the reward is the three seed boxes of the Apple lock
 };
 
-/// Every lock, in the order the game lists them.
-std::span<const LockDef> lockTable();
 /// The lock called `name`, or nullptr.
 const LockDef* findLock(const char* name);
 

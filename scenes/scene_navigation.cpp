@@ -62,18 +62,17 @@ std::vector<std::string> SceneNavigation::neededChildren() {
   return needs;
 }
 
+std::vector<std::string> SceneNavigation::neededLabels() {
+  std::vector<std::string> labels;
+  for (const SceneDef& s : kScenes) labels.emplace_back(s.label);
+  return labels;
+}
+
 std::string SceneNavigation::closeUpPath(int k) {
   for (const SceneDef& s : kScenes)
     if (k >= s.firstCloseUp && k <= s.lastCloseUp) return std::string(s.container) + "." + closeUpName(k);
   return closeUpName(k);
 }
-
-int SceneNavigation::currentScene() {
-  const SceneDef* s = sceneOf(root_.view().currentFrame());
-  return s ? s->screen - kFirstSceneScreen + 1 : 0;
-}
-
-Clip* SceneNavigation::openCloseUp() const { return MyVar::TopCount == 0 ? nullptr : mClip_.get(); }
 
 void SceneNavigation::hideArrows() {
   for (const char* name : kArrows)

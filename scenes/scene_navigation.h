@@ -19,8 +19,6 @@ class SceneNavigation {
 
   /// The open, or last opened, close-up (`MClip`), or nullptr.
   Clip* MClip() const { return mClip_.get(); }
-  /// The close-up open now, or nullptr when none is.
-  Clip* openCloseUp() const;
 
   /// Shows the arrows of the current scene (hiding all four first) and attaches their handlers.
   void BtnVisible_Fun();
@@ -45,8 +43,6 @@ class SceneNavigation {
   void BlackTweenFun();
   /// The script of scene screen `screen` (4..9), run each time it is shown.
   void sceneScreen(int screen);
-  /// The scene number (1..6) of the current screen, or 0 when it is not a scene.
-  int currentScene();
   /// Registers the navigation's fields with the script driver.
   void registerFields(FieldRegistry& root);
   /// Hands the save record the check of the restored position: an open close-up closes back to the scene it
@@ -55,6 +51,8 @@ class SceneNavigation {
   /// The root's children this part looks up: the arrows, each scene container, its close-ups and their
   /// inner views.
   static std::vector<std::string> neededChildren();
+  /// The labels of the root view the navigation goes to: one a scene.
+  static std::vector<std::string> neededLabels();
   /// Dot path from the root to close-up `mv` k (1..39) in its scene's container.
   static std::string closeUpPath(int k);
   /// Leaves the puzzle handlers of close-ups mv30 (ball ring) and, when closing, mv4 (leaf lock) clean.

@@ -1,5 +1,8 @@
 #include "services/outside_links.h"
 
+#include <vector>
+
+#include "platform/system/links.h"
 #include "services/service_settings.h"
 
 namespace bg {
@@ -7,7 +10,6 @@ namespace bg {
 namespace {
 
 constexpr std::string_view kScheme = "https://";
-constexpr std::string_view kWalkthroughPath = "/videos/Bramblegate.html";
 constexpr std::string_view kPrivacyPath = "/m/privacy-policy.html";
 constexpr std::string_view kDeveloperPath = "/store/apps/developer";
 constexpr std::string_view kDeveloperQuery = "id=Corvane&hl=en";
@@ -23,7 +25,17 @@ std::string url(std::string_view host, std::string_view path, std::string_view q
 
 }  // namespace
 
-std::string walkthroughPageUrl() { return url(kMakerWebHost, kWalkthroughPath); }
+std::string walkthroughPageUrl() {
+  if (!kWalkthroughUrl.empty()) return std::string(kWalkthroughUrl);
+#ifdef __EMSCRIPTEN__
+  // The page's own site: the link opener resolves it against the game's page.
+  return std::string(kWalkthroughBeside);
+#else
+  std::vector<std::string> places = {std::string(kWalkthroughBeside), std::string(kWalkthroughInstalled)};
+  if (!kWalkthroughBuilt.empty()) places.emplace_back(kWalkthroughBuilt);
+  return localPageUrl(places);
+#endif
+}
 
 std::string privacyPolicyUrl() { return url(kMakerWebHost, kPrivacyPath); }
 

@@ -14,7 +14,9 @@ inline constexpr std::array<std::string_view, 5> kMoreGames = {"", "Siltmoor", "
 /// The number of games the more-games panel offers.
 inline constexpr int kMoreGamesCount = int(kMoreGames.size()) - 1;
 
-/// The maker's walkthrough page of this game.
+/// The walkthrough page of this game: the build setting's address, else the page made with the game: on the
+/// desktop the file:// address of the copy beside the program, else the installed one, else the build
+/// folder's; in the browser "walkthrough/index.html" on the game's own site.
 std::string walkthroughPageUrl();
 /// The maker's privacy-policy page.
 std::string privacyPolicyUrl();

@@ -2,6 +2,7 @@
 // The service layer over the advert, push and rating bindings: a part of the root controller. It sets the services up
 // at start-up, asks for banners and interstitials when the game's flows say so, and writes every step to the debug log.
 // A refused call is logged and the game goes on; an unsupported service only logs its line.
+// Operations no flow of the game calls (showAdTopLeft, refreshAd, showInfo, ...) stay: the bindings offer them.
 #include <functional>
 #include <memory>
 #include <string>

@@ -34,6 +34,21 @@ namespace bg {
 #ifndef BG_STORE_PACKAGE_PREFIX
 #define BG_STORE_PACKAGE_PREFIX "com.corvane."
 #endif
+// Empty: the walkthrough page made with the game (beside the desktop game, on the browser build's own site).
+#ifndef BG_WALKTHROUGH_URL
+#define BG_WALKTHROUGH_URL ""
+#endif
+// Where the desktop game looks for its walkthrough page: beside it in its build folder, where it is
+// installed (both relative to the program's folder), and the build folder it was built in.
+#ifndef BG_WALKTHROUGH_BESIDE
+#define BG_WALKTHROUGH_BESIDE "walkthrough/index.html"
+#endif
+#ifndef BG_WALKTHROUGH_INSTALLED
+#define BG_WALKTHROUGH_INSTALLED "../share/bramblegate/walkthrough/index.html"
+#endif
+#ifndef BG_WALKTHROUGH_BUILT
+#define BG_WALKTHROUGH_BUILT ""
+#endif
 #ifndef BG_STORE_APP_ID
 #define BG_STORE_APP_ID BG_STORE_PACKAGE_PREFIX "bramblegate"
 #endif
@@ -99,6 +114,13 @@ inline constexpr std::string_view kStoreHost = BG_STORE_HOST;
 inline constexpr std::string_view kMakerWebHost = BG_MAKER_WEB_HOST;
 /// Store package prefix of the maker's apps, ending with a dot.
 inline constexpr std::string_view kStorePackagePrefix = BG_STORE_PACKAGE_PREFIX;
+/// The walkthrough page's address when a build sets one; empty for the page made with the game.
+inline constexpr std::string_view kWalkthroughUrl = BG_WALKTHROUGH_URL;
+/// The walkthrough page made with the game, beside the program / where it is installed, from its folder.
+inline constexpr std::string_view kWalkthroughBeside = BG_WALKTHROUGH_BESIDE;
+inline constexpr std::string_view kWalkthroughInstalled = BG_WALKTHROUGH_INSTALLED;
+/// The walkthrough page in the build folder of this program (absolute; empty when unknown).
+inline constexpr std::string_view kWalkthroughBuilt = BG_WALKTHROUGH_BUILT;
 /// This app's identifier in the store (its rating page).
 inline constexpr std::string_view kStoreAppId = BG_STORE_APP_ID;
 

@@ -174,11 +174,11 @@ std::vector<SaveEntry> SaveRecord::entries() {
   return all;
 }
 
-void SaveRecord::saveFun() {
-  if (!root_.setUpDone() || !MyVar::so) return;
+bool SaveRecord::saveFun() {
+  if (!root_.setUpDone() || !MyVar::so) return true;
   KeyValueStore& so = *MyVar::so;
   for (const SaveEntry& e : entries()) std::visit(Writer{so, e.key}, e.slot);
-  so.flush();
+  return so.flush();
 }
 
 void SaveRecord::loadFun() {

@@ -31,8 +31,9 @@ class SaveRecord {
   /// store's.
   std::vector<SaveEntry> entries();
 
-  /// Writes the record and puts it on disk; does nothing unless the once-only set-up has run.
-  void saveFun();
+  /// Writes the record and puts it on disk; does nothing unless the once-only set-up has run. False when the
+  /// record could not be kept (the store logged why).
+  bool saveFun();
   /// Reads the record into the fields. A missing key, or a value of the wrong type, shape or range, leaves its
   /// field as it is (on the menu: its default) and never stops the rest.
   void loadFun();

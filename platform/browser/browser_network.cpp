@@ -8,14 +8,18 @@ namespace bg {
 
 namespace {
 
-// The page counts the browser's online and offline events, so a quick off-and-on between two frames is
-// still a change.
+// The page counts the browser's online and offline events, so a quick off-and-on between two turns is
+// still a change; each wakes the loop (bg_wake), which sleeps while nothing else happens.
 EM_JS(int, browserOnline, (), { return navigator.onLine ? 1 : 0; });
 EM_JS(int, browserNetworkChanges, (), {
   if (Module.bgNetChanges === undefined) {
     Module.bgNetChanges = 0;
-    window.addEventListener("online", function() { Module.bgNetChanges++; });
-    window.addEventListener("offline", function() { Module.bgNetChanges++; });
+    var changed = function() {
+      Module.bgNetChanges++;
+      if (Module._bg_wake) Module._bg_wake();
+    };
+    window.addEventListener("online", changed);
+    window.addEventListener("offline", changed);
   }
   return Module.bgNetChanges;
 });

@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "platform/clip/class_graph.h"
 #include "platform/clip/prerendered_art.h"
+#include "platform/core/asset_file.h"
 #include "platform/render/picture.h"
+#include "platform/system/sound_check.h"
 
 namespace bg {
 
@@ -80,12 +81,59 @@ bool staysInside(const std::string& name) {
   return std::none_of(p.begin(), p.end(), [](const fs::path& part) { return part == ".."; });
 }
 
-// Why the font file `font` cannot be used, or "" when it can.
-std::string fontFault(const std::string& font, const std::string& fontDir) {
-  if (!staysInside(font)) return "font '" + font + "' must lie inside the fonts folder";
-  std::error_code ec;
-  if (!fs::is_regular_file(fs::path(fontDir) / font, ec)) return "no font file '" + font + "'";
+// Longest clip definition, font and sound file read: far beyond any the game ships, far below memory's end.
+constexpr size_t kMaxClipFileBytes = size_t(16) << 20;
+constexpr size_t kMaxFontBytes = size_t(64) << 20;
+
+uint32_t bigEndian(const std::vector<uint8_t>& b, size_t at, int bytes) {
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = v << 8 | b[at + size_t(i)];
+  return v;
+}
+
+// Why `b` is no TrueType or OpenType font a text can be drawn with, or "": an sfnt header, a table directory
+// within the file, every table inside the file (a truncated file loses its last tables), and the tables that
+// map characters to glyphs and size them.
+std::string fontBytesFault(const std::vector<uint8_t>& b) {
+  constexpr size_t kHeader = 12, kRecord = 16;
+  constexpr uint32_t kTrueType = 0x00010000, kTrue = 0x74727565, kOpenType = 0x4F54544F, kCollection = 0x74746366;
+  if (b.empty()) return "is empty";
+  size_t at = 0;
+  if (b.size() >= kHeader && bigEndian(b, 0, 4) == kCollection) at = bigEndian(b, kHeader, 4);  // the first face
+  if (b.size() < at + kHeader) return "is not a TrueType or OpenType font";
+  const uint32_t tag = bigEndian(b, at, 4);
+  if (tag != kTrueType && tag != kTrue && tag != kOpenType) return "is not a TrueType or OpenType font";
+  const size_t tables = bigEndian(b, at + 4, 2);
+  if (tables == 0 || b.size() < at + kHeader + tables * kRecord)
+    return "is cut short: its table directory is incomplete";
+  bool cmap = false, head = false, hmtx = false;
+  for (size_t i = 0; i < tables; ++i) {
+    const size_t r = at + kHeader + i * kRecord;
+    const std::string name(b.begin() + long(r), b.begin() + long(r) + 4);
+    const uint64_t end = uint64_t(bigEndian(b, r + 8, 4)) + bigEndian(b, r + 12, 4);
+    if (end > b.size()) return "is cut short: its table '" + name + "' ends past the end of the file";
+    cmap = cmap || name == "cmap", head = head || name == "head", hmtx = hmtx || name == "hmtx";
+  }
+  if (!cmap || !head || !hmtx) return "is not a usable font: it lacks the cmap, head or hmtx table";
   return "";
+}
+
+// Fonts looked at during one load, by file name: why each cannot be used, or "".
+using FontChecks = std::map<std::string, std::string>;
+
+// Why the font file `font` cannot be used, or "" when it can. Each font file is read once a load.
+std::string fontFault(const std::string& font, const std::string& fontDir, FontChecks& checked) {
+  if (!staysInside(font)) return "font '" + font + "' must lie inside the fonts folder";
+  if (auto it = checked.find(font); it != checked.end()) return it->second;
+  std::vector<uint8_t> bytes;
+  std::string why;
+  const std::string path = (fs::path(fontDir) / font).string();
+  if (!readAssetFile(path, kMaxFontBytes, &bytes, &why)) {
+    if (why == "no such file") return checked[font] = "no font file '" + font + "'";
+  } else {
+    why = fontBytesFault(bytes);
+  }
+  return checked[font] = why.empty() ? why : "font file " + path + " " + why;
 }
 
 // Reads one asset file's classes; every fault becomes an AssetError naming file, clip and field.
@@ -93,8 +141,8 @@ class FileReader {
  public:
   // Pictures come from `artDir`, or from `prerendered` when it is given.
   FileReader(std::string file, const std::string& artDir, const PrerenderedArt* prerendered,
-             std::map<std::string, std::shared_ptr<Picture>>& pictures)
-      : file_(std::move(file)), artDir_(artDir), prerendered_(prerendered), pictures_(pictures) {}
+             std::map<std::string, std::shared_ptr<Picture>>& pictures, FontChecks& fonts)
+      : file_(std::move(file)), artDir_(artDir), prerendered_(prerendered), pictures_(pictures), fonts_(fonts) {}
 
   bool fail(const std::string& clip, const std::string& field, const std::string& msg) {
     error_ = {file_, clip, field, msg};
@@ -228,7 +276,7 @@ class FileReader {
     else if (align == "right") t.align = TextAlign::Right;
     else return fail(clip, w + "align", "must be left, center or right");
     if (t.font.empty()) return fail(clip, w + "font", "no font given and no default font");
-    if (std::string why = fontFault(t.font, fontDir); !why.empty()) return fail(clip, w + "font", why);
+    if (std::string why = fontFault(t.font, fontDir, fonts_); !why.empty()) return fail(clip, w + "font", why);
     return true;
   }
 
@@ -347,19 +395,19 @@ class FileReader {
   const std::string& artDir_;
   const PrerenderedArt* prerendered_;
   std::map<std::string, std::shared_ptr<Picture>>& pictures_;
+  FontChecks& fonts_;
   AssetError error_;
 };
 
 bool readJson(const fs::path& path, json& out, AssetError* error) {
-  std::ifstream in(path);
-  if (!in) {
-    *error = {path.string(), "", "", "cannot be read"};
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!readAssetFile(path.string(), kMaxClipFileBytes, &bytes, &why)) {
+    *error = {path.string(), "", "", why};
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
   try {
-    out = json::parse(ss.str());
+    out = json::parse(bytes.begin(), bytes.end());
   } catch (const json::exception& e) {
     // Not only syntax errors: a number too large for a double ends the parse with out_of_range.
     *error = {path.string(), "", "", std::string("is not valid JSON: ") + e.what()};
@@ -392,14 +440,15 @@ bool AssetLibrary::load(const std::string& dir, const CodeClasses& code, AssetEr
   }
   artDir_ = artDir;
   std::string fontDir = (fs::path(dir) / "fonts").string();
+  FontChecks fonts;
 
   // The view's settings first: the default font is needed by the text fields of every class.
   fs::path stagePath = clipDir / kStageFile;
-  if (fs::exists(stagePath)) {
+  if (fs::exists(fs::symlink_status(stagePath, ec))) {  // a link to nothing is read, and named as missing
     json s;
     if (!readJson(stagePath, s, error)) return false;
     std::map<std::string, std::shared_ptr<Picture>> none;
-    FileReader r(stagePath.string(), artDir, nullptr, none);
+    FileReader r(stagePath.string(), artDir, nullptr, none, fonts);
     if (!r.allowed(s, "", "", {"width", "height", "rate", "root", "font"}) ||
         !r.number(s, "width", settings_.width, kViewSide, "", "") ||
         !r.number(s, "height", settings_.height, kViewSide, "", "") ||
@@ -408,7 +457,7 @@ bool AssetLibrary::load(const std::string& dir, const CodeClasses& code, AssetEr
       *error = r.error();
       return false;
     }
-    if (std::string why = settings_.font.empty() ? "" : fontFault(settings_.font, fontDir); !why.empty()) {
+    if (std::string why = settings_.font.empty() ? "" : fontFault(settings_.font, fontDir, fonts); !why.empty()) {
       *error = {stagePath.string(), "", "font", why};
       return false;
     }
@@ -423,7 +472,7 @@ bool AssetLibrary::load(const std::string& dir, const CodeClasses& code, AssetEr
   for (const auto& f : files) {
     json doc;
     if (!readJson(f, doc, error)) return false;
-    FileReader r(f.string(), artDir, prerendered_ ? &art : nullptr, pictures);
+    FileReader r(f.string(), artDir, prerendered_ ? &art : nullptr, pictures, fonts);
     if (!r.allowed(doc, "", "", {"classes"})) {
       *error = r.error();
       return false;
@@ -443,6 +492,18 @@ bool AssetLibrary::load(const std::string& dir, const CodeClasses& code, AssetEr
         return false;
       }
       classes_[name] = std::move(c);
+    }
+  }
+
+  // The sounds, each decoded once: a file that does not decode would stay silent when first played.
+  std::vector<fs::path> sounds;
+  for (const auto& e : fs::directory_iterator(fs::path(dir) / "sounds", ec))
+    if (e.path().extension() == ".wav") sounds.push_back(e.path());
+  std::sort(sounds.begin(), sounds.end());
+  for (const auto& f : sounds) {
+    if (std::string why = soundFileFault(f.string()); !why.empty()) {
+      *error = {f.string(), "", "", why};
+      return false;
     }
   }
 

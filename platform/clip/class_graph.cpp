@@ -130,6 +130,12 @@ bool checkNeeds(const Classes& classes, const CodeClasses& code, AssetError* err
     const std::string& key = c->code.empty() ? name : c->code;
     for (const std::string& path : code.needs(key))
       if (!NeedWalk(classes, *c, key, path, error).below(*c, 0)) return false;
+    for (const std::string& label : code.labels(key)) {
+      if (c->stateOf(label) != 0) continue;
+      *error = {c->file, name, "labels",
+                "code class '" + key + "' goes to the label '" + label + "', which the clip lacks"};
+      return false;
+    }
   }
   return true;
 }

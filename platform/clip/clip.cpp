@@ -80,11 +80,6 @@ void Clip::nextFrame() {
   else playing_ = false;
 }
 
-void Clip::prevFrame() {
-  if (state_ > 1) show(state_ - 1, false);
-  else playing_ = false;
-}
-
 void Clip::tick() {
   if (!playing_) return;
   if (state_ >= class_->states) {

@@ -108,7 +108,6 @@ class Clip {
   void play();
   /// Shows the next state and stops; at the last state nothing happens (no wrap).
   void nextFrame();
-  void prevFrame();
   /// Advances a playing clip by one state; called once per clip tick by the stage.
   void tick();
 
@@ -187,6 +186,7 @@ class Clip {
   bool buttonMode() const { return buttonMode_; }
   void setButtonMode(bool v);
   Listeners& listeners() { return listeners_; }
+  const Listeners& listeners() const { return listeners_; }
   void on(PointerKind k, const std::string& key, PointerHandler fn) { listeners_.add(k, key, std::move(fn)); }
   void off(PointerKind k, const std::string& key) { listeners_.remove(k, key); }
 

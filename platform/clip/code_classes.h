@@ -23,8 +23,11 @@ class CodeClasses {
   /// Registers `code`. `needs` lists the children its code looks up by name, as dot paths below the clip
   /// (`"Down_btn"`, `"pannals.content"`, `"Clip1.mv3.box1"`): the loader refuses an asset class extended
   /// by `code` that lacks one of them in every state. A child living in some states only still counts.
-  void add(const std::string& code, ClipFactory f, std::vector<std::string> needs = {}) {
-    entries_[code] = {std::move(f), std::move(needs)};
+  /// `labels` lists the labels its code goes to (`"main"`, `"finalpages"`): the loader refuses a class
+  /// extended by `code` without one of them.
+  void add(const std::string& code, ClipFactory f, std::vector<std::string> needs = {},
+           std::vector<std::string> labels = {}) {
+    entries_[code] = {std::move(f), std::move(needs), std::move(labels)};
   }
   /// The factory of `code`, or nullptr when it is not registered.
   const ClipFactory* find(const std::string& code) const {
@@ -36,11 +39,17 @@ class CodeClasses {
     auto it = entries_.find(code);
     return it == entries_.end() ? kNone : it->second.needs;
   }
+  /// The labels `code` goes to (empty for an unknown code class).
+  const std::vector<std::string>& labels(const std::string& code) const {
+    auto it = entries_.find(code);
+    return it == entries_.end() ? kNone : it->second.labels;
+  }
 
  private:
   struct Entry {
     ClipFactory make;
     std::vector<std::string> needs;
+    std::vector<std::string> labels;
   };
   std::map<std::string, Entry> entries_;
   inline static const std::vector<std::string> kNone{};

@@ -5,11 +5,11 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/clip/assets.h"
+#include "platform/core/asset_file.h"
 #include "platform/core/decimal.h"
 #include "platform/render/picture.h"
 #include "platform/render/raster.h"
@@ -24,6 +24,8 @@ constexpr std::string_view kPrefix = "art@", kSuffix = "x";
 // A scale read from a float computation (a window's pixels over the design view) may miss a density by a
 // rounding error: 2.0000000001 still takes the 2x art.
 constexpr double kScaleSlack = 1e-6;
+// Longest sizes.json read: thousands of pictures' entries take well under this.
+constexpr size_t kMaxManifestBytes = size_t(16) << 20;
 
 bool isSvgName(std::string_view name) {
   if (name.size() < 4) return false;
@@ -78,13 +80,12 @@ bool PrerenderedArt::open(const std::string& dir, double wanted, AssetError* err
     *error = {manifest, "", field, why};
     return false;
   };
-  std::ifstream in(manifest);
-  if (!in) return fail("", "cannot be read");
-  std::stringstream text;
-  text << in.rdbuf();
+  std::vector<uint8_t> text;
+  std::string why;
+  if (!readAssetFile(manifest, kMaxManifestBytes, &text, &why)) return fail("", why);
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(text.str());
+    doc = nlohmann::json::parse(text.begin(), text.end());
   } catch (const nlohmann::json::exception& e) {
     return fail("", std::string("is not valid JSON: ") + e.what());
   }

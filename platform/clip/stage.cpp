@@ -129,6 +129,16 @@ Clip* Stage::hitTest(Point p) const {
   return nullptr;
 }
 
+Clip* Stage::targetAt(Point p, PointerSource from) const {
+  Clip* hit = hitTest(p);
+  if (from != PointerSource::Touch || touchMinimum_.off()) return hit;
+  // An exact hit on a reactive clip, or on anything inside one, wins over any slop.
+  for (Clip* c = hit; c; c = c->parent())
+    if (reactive(*c)) return hit;
+  Clip* near = touchSlopTarget(*top_, p, touchMinimum_);
+  return near ? near : hit;
+}
+
 bool Stage::inputBlocked(const Clip* target) const {
   // The root view's input switched off (DisabledFunc) silences the game: its clips and the whole-view
   // listeners. The overlay of the simulated services keeps working.
@@ -162,17 +172,17 @@ void Stage::followDrag() {
   d->setPos(local.x, local.y);
 }
 
-void Stage::pointerDown(Point p) {
+void Stage::pointerDown(Point p, PointerSource from) {
   pointer_ = p;
   down_ = true;
   followDrag();
-  Clip* target = hitTest(p);
+  Clip* target = targetAt(p, from);
   pressTarget_ = target ? target->ref() : ClipRef();
   dispatch(PointerKind::Press, p, target);
   updateCursor();
 }
 
-void Stage::pointerUp(Point p) {
+void Stage::pointerUp(Point p, PointerSource from) {
   pointer_ = p;
   down_ = false;
   followDrag();
@@ -183,16 +193,16 @@ void Stage::pointerUp(Point p) {
   dispatch(PointerKind::Release, p, pressed.get());
   if (Clip* still = pressed.get()) {
     bool onIt = false;
-    for (Clip* c = hitTest(p); c && !onIt; c = c->parent()) onIt = c == still;
+    for (Clip* c = targetAt(p, from); c && !onIt; c = c->parent()) onIt = c == still;
     if (onIt) dispatch(PointerKind::Click, p, still);
   }
   updateCursor();
 }
 
-void Stage::pointerMove(Point p) {
+void Stage::pointerMove(Point p, PointerSource from) {
   pointer_ = p;
   followDrag();
-  dispatch(PointerKind::Move, p, hitTest(p));
+  dispatch(PointerKind::Move, p, targetAt(p, from));
   updateCursor();
 }
 

@@ -9,9 +9,13 @@
 
 #include "platform/clip/assets.h"
 #include "platform/clip/clip.h"
+#include "platform/clip/touch_slop.h"
 #include "platform/time/scheduler.h"
 
 namespace bg {
+
+/// What a pointer event came from: a finger's touch may reach a small target beside it (touch_slop.h).
+enum class PointerSource { Mouse, Touch };
 
 class Stage {
  public:
@@ -45,13 +49,20 @@ class Stage {
   Clip* find(std::string_view path, std::string* why = nullptr) const;
 
   // --- pointer input, in design-view coordinates
-  void pointerDown(Point p);
-  void pointerUp(Point p);
-  void pointerMove(Point p);
+  void pointerDown(Point p, PointerSource from = PointerSource::Mouse);
+  void pointerUp(Point p, PointerSource from = PointerSource::Mouse);
+  void pointerMove(Point p, PointerSource from = PointerSource::Mouse);
   Point pointer() const { return pointer_; }
   bool pointerIsDown() const { return down_; }
   /// Topmost clip with input on whose opaque pixels lie under `p`, or nullptr.
   Clip* hitTest(Point p) const;
+  /// The target of an event at `p` from `from`: the exact hit, or for a touch that hits no reactive clip the
+  /// reactive clip its slop reaches (touchSlopTarget), if any.
+  Clip* targetAt(Point p, PointerSource from) const;
+  /// A finger's minimum target in design pixels, for touches from now on (the host sets it from the screen's
+  /// size); zero, the default, makes touches hit exactly as the mouse does.
+  void setTouchMinimum(TouchMinimum min) { touchMinimum_ = min; }
+  TouchMinimum touchMinimum() const { return touchMinimum_; }
   /// Whole-view listeners: they receive every event after it bubbled through the clips.
   void on(PointerKind k, const std::string& key, PointerHandler fn) { listeners_.add(k, key, std::move(fn)); }
   void off(PointerKind k, const std::string& key) { listeners_.remove(k, key); }
@@ -115,6 +126,7 @@ class Stage {
   ClipRef pressTarget_;
   ClipRef drag_;
   bool pointerVisible_ = true, hand_ = false;
+  TouchMinimum touchMinimum_;
   bool dirty_ = true;
   std::function<void()> cursorObserver_;
   std::vector<std::unique_ptr<Clip>> graveyard_;

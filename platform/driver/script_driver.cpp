@@ -136,7 +136,9 @@ bool ScriptDriver::command(const Words& w, const std::string& rest, std::string*
                           : cmd.maxArgs == kAnyCount
                               ? "at least " + std::to_string(cmd.minArgs)
                               : std::to_string(cmd.minArgs) + " to " + std::to_string(cmd.maxArgs);
-      *error = "'" + c + "' takes " + count + " argument" + (cmd.maxArgs == 1 ? "" : "s");
+      // The last number said decides the plural: "1 argument", "at least 1 argument", "2 to 3 arguments".
+      const size_t last = cmd.maxArgs == kAnyCount ? cmd.minArgs : cmd.maxArgs;
+      *error = "'" + c + "' takes " + count + " argument" + (last == 1 ? "" : "s");
       return false;
     }
     return (this->*cmd.run)(w, rest, error);

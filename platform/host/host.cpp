@@ -177,6 +177,13 @@ bool Host::setUp(Game& game, std::string* error) {
 
   game.registerClasses(code_, *this);
   if (opt_.artScale > 0 || !kSvgRaster) assets_.usePrerenderedArt(opt_.artScale, opt_.artDir);
+  // The view's settings name the root class and the default font: without them nothing else could be
+  // judged, so a missing file is named itself.
+  const std::string stageFile = opt_.assetDir + "/clips/stage.json";
+  if (std::error_code ec; !std::filesystem::exists(std::filesystem::symlink_status(stageFile, ec))) {
+    *error = stageFile + ": no such file";
+    return false;
+  }
   AssetError aerr;
   if (!assets_.load(opt_.assetDir, code_, &aerr)) {
     *error = aerr.text();
@@ -210,6 +217,7 @@ bool Host::setUp(Game& game, std::string* error) {
     sim.storeHost = settings_.storeHost;
     sim.storeAppId = settings_.storeAppId;
     sim.openLink = [this](const std::string& url) { links_->open(url); };
+    sim.coverGame = [&game](bool covered) { game.coveredByAdvert(covered); };
     services_ = std::make_unique<SimulatedServices>(*scheduler_, serviceScreen_.get(), sim);
   }
   return true;

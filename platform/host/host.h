@@ -58,6 +58,9 @@ class Game {
   /// The app came to the front / went to the background.
   virtual void activate() = 0;
   virtual void deactivate() = 0;
+  /// A full-screen advert covers the game (true) or has gone (false): while covered the game is held as in
+  /// the background, whether or not the app is in front.
+  virtual void coveredByAdvert(bool covered) = 0;
   /// The process is about to end (window closed, quit): the last moment to keep anything.
   virtual void quitting() = 0;
 };
@@ -126,11 +129,17 @@ class Host {
   bool startHeadless(Game& game, std::ostream& out, std::string* error);
   int runWindow(Game& game);
   // The pieces of a windowed run that the desktop's sleeping loop and the browser's frame loop share
-  // (host_window.cpp): opening the window and drawing the first frame, one input event, the work after a
-  // batch of events, and the way out.
+  // (host_window.cpp): opening the window and drawing the first frame, the clock brought to real time, one
+  // input event, the work after a batch of events, when work is next due, and the way out.
   bool openWindow(Game& game, std::string* error);
+  // Brings the clock to real time, running what was due meanwhile: a loop that slept calls it before the
+  // events that woke it, so that what they start counts from the moment they came.
+  void catchUpClock();
   void handleEvent(const SDL_Event& e);
   void afterEvents();
+  // The real time (window_->realNow()'s clock, `now` being its present value) at which a sleeping loop must
+  // wake next for the scheduler's work or the sound device's close; nullopt: only an event can bring work.
+  std::optional<Micros> nextWake(Micros now) const;
   void closeWindow(Game& game);
   // Draws the view in the window and tells the frame observer.
   void drawFrame();

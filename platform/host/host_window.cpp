@@ -21,12 +21,20 @@ namespace {
 
 constexpr double kDefaultWindowScale = 1.5;  // a comfortable first window on a desktop screen
 constexpr double kUsableFraction = 0.9;      // of the display's usable bounds, leaving room for the frame
+// Repeating timers of a still scene (the play clock, the advert pacing) due within this of each other are
+// run at one wake-up.
+constexpr Micros kCoalesceMicros = 1000 * kMicrosPerMs;
 
 // SDL's mouse and touch events describe the same finger twice; the game takes the mouse ones only (touches
 // arrive as the primary pointer), and a mouse never makes touch events.
 void takeOnePointerPath() {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+}
+
+// Touches reach the game as the primary pointer: SDL marks the mouse events it makes of them.
+PointerSource source(Uint32 mouseId) {
+  return mouseId == SDL_TOUCH_MOUSEID ? PointerSource::Touch : PointerSource::Mouse;
 }
 
 // Seconds since the epoch, for start-up timings a measuring script compares with its own clock.
@@ -137,14 +145,14 @@ void Host::handleEvent(const SDL_Event& e) {
       quit_.request();
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.button == SDL_BUTTON_LEFT) stage_->pointerDown(toDesign(e.button.x, e.button.y));
+      if (e.button.button == SDL_BUTTON_LEFT)
+        stage_->pointerDown(toDesign(e.button.x, e.button.y), source(e.button.which));
       break;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.button == SDL_BUTTON_LEFT) stage_->pointerUp(toDesign(e.button.x, e.button.y));
+      if (e.button.button == SDL_BUTTON_LEFT)
+        stage_->pointerUp(toDesign(e.button.x, e.button.y), source(e.button.which));
       break;
-    case SDL_MOUSEMOTION:
-      stage_->pointerMove(toDesign(e.motion.x, e.motion.y));
-      break;
+    case SDL_MOUSEMOTION: stage_->pointerMove(toDesign(e.motion.x, e.motion.y), source(e.motion.which)); break;
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
         bool full = SDL_GetWindowFlags(window_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -175,8 +183,10 @@ void Host::handleEvent(const SDL_Event& e) {
   }
 }
 
+void Host::catchUpClock() { scheduler_->advanceTo(std::max(scheduler_->now(), window_->realNow())); }
+
 void Host::afterEvents() {
-  scheduler_->advanceTo(std::max(scheduler_->now(), window_->realNow()));
+  catchUpClock();
   stage_->collect();
   // A view changed by a timer alone (the clock's text) is drawn now rather than at the next clip tick,
   // which would have nothing else to do and cost one more wake-up.
@@ -188,6 +198,15 @@ void Host::afterEvents() {
       drawFrame();
   }
   sound_->settle(SDL_GetTicks64());
+}
+
+std::optional<Micros> Host::nextWake(Micros now) const {
+  std::optional<Micros> due = scheduler_->nextWake(kCoalesceMicros);
+  if (std::optional<uint64_t> soundDue = sound_->settleDueMs()) {
+    Micros at = now + (Micros(*soundDue) - Micros(SDL_GetTicks64())) * kMicrosPerMs;
+    due = due ? std::min(*due, at) : at;
+  }
+  return due;
 }
 
 void Host::closeWindow(Game& game) {

@@ -7,7 +7,9 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string_view>
 
+#include "platform/core/asset_file.h"
 #include "platform/render/raster.h"
 
 namespace bg {
@@ -23,21 +25,32 @@ bool endsWithSvg(const std::string& path) {
 
 // Reads a whole file of at most kMaxPictureBytes; false with a reason.
 bool readPictureFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* why) {
-  std::ifstream in(path, std::ios::binary);
-  std::error_code ec;
-  if (!in) {
-    *why = "cannot open the file";
-  } else if (std::filesystem::file_size(path, ec) > kMaxPictureBytes && !ec) {
-    *why = "the file is too large";
-  } else {
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.bad()) return true;
-    *why = "cannot read the file";
-  }
-  return false;
+  return readAssetFile(path, kMaxPictureBytes, bytes, why);
 }
 
 constexpr size_t kPngHeaderBytes = 24;  // signature 8, chunk length 4, "IHDR" 4, width 4, height 4
+// The chunk that ends every PNG: length 0, "IEND", its CRC. A file cut short anywhere lacks it at its end.
+constexpr uint8_t kPngEnd[] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+
+// True when an SVG document ends with its root element closed: the last tag is "</svg>" (a prefix and
+// whitespace allowed), or the root closes itself. A file cut short ends inside an element or before the root's
+// end. The whole document is parsed only when the picture is first drawn, which would be too late to refuse it.
+bool svgEndsWhole(const std::vector<uint8_t>& b) {
+  size_t end = b.size();
+  while (end > 0 && std::isspace(b[end - 1])) --end;
+  if (end == 0 || b[end - 1] != '>') return false;
+  const std::string_view text(reinterpret_cast<const char*>(b.data()), end);
+  const size_t open = text.rfind('<');
+  if (open == std::string_view::npos) return false;
+  const std::string_view tag = text.substr(open);
+  if (tag.starts_with("</")) {
+    const size_t colon = tag.find(':');
+    const std::string_view local = colon == std::string_view::npos ? tag.substr(2) : tag.substr(colon + 1);
+    return local.substr(0, 3) == "svg" && (local.size() == 4 || std::isspace(static_cast<unsigned char>(local[3])));
+  }
+  // A root element that closes itself: the last tag is also the first element's.
+  return tag.ends_with("/>") && text.find("<svg") == open;
+}
 
 // Width and height from a PNG's header (its signature, then the IHDR chunk first, as the format requires).
 bool pngSize(const std::vector<uint8_t>& b, uint32_t* w, uint32_t* h) {
@@ -59,13 +72,16 @@ std::shared_ptr<Picture> Picture::loadRaster(const std::string& path, double w, 
   };
   if (!(w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide)) return fail("the picture's size is out of range");
   if (!(density > 0)) return fail("the density must be positive");
-  std::vector<uint8_t> header(kPngHeaderBytes);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("cannot open the file");
-  in.read(reinterpret_cast<char*>(header.data()), std::streamsize(header.size()));
-  header.resize(size_t(in.gcount()));
+  std::vector<uint8_t> header, trailer;
+  size_t size = 0;
+  std::string why;
+  if (!readAssetEnds(path, kMaxPictureBytes, kPngHeaderBytes, sizeof kPngEnd, &header, &trailer, &size, &why))
+    return fail(why);
   uint32_t pw = 0, ph = 0;
   if (!pngSize(header, &pw, &ph)) return fail("not a PNG file");
+  // The pixels are decoded at the first drawing; a file cut short would then draw as nothing.
+  if (size < kPngHeaderBytes + sizeof kPngEnd || !std::equal(trailer.begin(), trailer.end(), kPngEnd))
+    return fail("the PNG file is cut short (it does not end with its IEND chunk)");
   int ew = 0, eh = 0;
   svgPixelSize(w, h, density, &ew, &eh);
   // Off by one at most: a picture whose design size was rounded from the rasteriser's own.
@@ -104,6 +120,7 @@ std::shared_ptr<Picture> Picture::load(const std::string& path, std::string* err
   // Refused at load rather than drawn as a blank on some screen later.
   if (pic->svg_ && !kSvgRaster) return fail(kNoSvgRaster);
   double w = 0, h = 0;
+  if (pic->svg_ && !svgEndsWhole(bytes)) return fail("the SVG file is cut short (its root element is not closed)");
   if (pic->svg_ && svgSize(bytes, &w, &h)) {
     // The size is in the root element: nothing is rasterised now. Parsing and rasterising every picture
     // at start-up would take most of the start time; the first drawing or hit test does it (a test

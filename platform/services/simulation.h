@@ -9,6 +9,8 @@
 // - the rating prompt counts launches and events in memory for the run, so across runs it starts afresh;
 //   the player's answer comes from scripts (`service rate now|later|never`).
 // Closing the banner by its button takes it away without an event, as if the player hid it.
+// An interstitial on screen covers the game as a phone's full-screen advert does, which sends the app to
+// the background: `coverGame` is told when it comes up and when it goes.
 #include <functional>
 #include <string>
 
@@ -21,6 +23,9 @@ inline constexpr int kStandardBannerWidth = 320;
 /// Opens a web or store address outside the app.
 using LinkFn = std::function<void(const std::string& url)>;
 
+/// The full-screen advert came up over the game (true) or went (false).
+using CoverFn = std::function<void(bool covered)>;
+
 /// Settings of the simulated set.
 struct SimulationSettings {
   double bannerLoadMs = 300;        // a banner arrives this long after it is asked for
@@ -31,6 +36,7 @@ struct SimulationSettings {
   std::string storeHost;            // host of the store's pages, e.g. "store.example.com"
   std::string storeAppId;           // this app's identifier in the store
   LinkFn openLink;                  // opens the store's rating page
+  CoverFn coverGame;                // the interstitial covers the game / leaves it
 };
 
 }  // namespace bg

@@ -1,21 +1,21 @@
 #include "platform/store/kv_store.h"
-#include "platform/store/store_sync.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 
 #include "platform/store/store_codec.h"
 #include "platform/store/store_file.h"
+#include "platform/store/store_sync.h"
 
 namespace bg {
 namespace {
@@ -32,20 +32,28 @@ constexpr unsigned char kDelete = 0x7F;
 // First bytes of every SQLite database file.
 constexpr std::string_view kSqliteHeader("SQLite format 3\0", 16);
 
-// Write-ahead log. A commit appends the changed pages to NAME.store-wal and syncs that one file, once (twice
-// when the log starts afresh: its header is synced first); the pages reach the database file only at a
-// checkpoint. A process killed at any point leaves the log with whole commits and at most one torn tail,
-// which the next open drops: the old record, whole, or the new one, whole. With synchronous=FULL the same
-// holds for a power cut. (A rollback journal syncs four times a commit and deletes a file.)
-// Checkpoints run at quiet moments, not inside a save: when the store opens (folding in what the last run
-// left) and when it closes (SQLite then removes the log, so a closed store is one self-contained file,
-// which is what gets moved aside when it is damaged). Only a log grown past 4000 pages in one run (thousands
-// of saves) is checkpointed after the save that passed it, once that record is already on disk, so the log
-// stays bounded.
+// Write-ahead log. A commit appends the changed pages to NAME.store-wal and syncs that one file, once; the
+// pages reach the database file only at a checkpoint. A process killed at any point leaves the log with whole
+// commits and at most one torn tail, which the next open drops: the old record, whole, or the new one, whole.
+// With synchronous=FULL the same holds for a power cut. (A rollback journal syncs four times a commit.)
+// The log and its index stay beside the file between runs (no checkpoint when the store closes), so an open
+// or a close that writes nothing syncs nothing. A log that starts afresh syncs its header, and the first sync
+// of a log opened by a process syncs the folder too: the open pays both with one commit of an unchanged mark,
+// so that every save afterwards syncs once. Checkpoints run on a thread of their own once the log holds
+// kFoldFrames pages (see foldLog), never inside a save; journal_size_limit trims a log that a burst made long.
 // (The browser build uses a rollback journal instead: see store_sync.h.)
+constexpr int kFoldFrames = 160;
+// Bytes a log is cut back to when it starts afresh: kFoldFrames pages of 4 KiB with their frame headers.
+constexpr int64_t kLogSizeLimit = 704 * 1024;
+
 std::string setupSql() {
-  return std::string(kStoreJournalSql) + " PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=4000;";
+  return std::string(kStoreJournalSql) + " PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=0;" +
+         " PRAGMA journal_size_limit=" + std::to_string(kLogSizeLimit) + ";";
 }
+
+// One commit that changes no value: it makes the connection's first sync of the log (with its folder, and the
+// header of a log started afresh) happen now, not inside the next save.
+std::string touchSql() { return "PRAGMA user_version=" + std::to_string(kStoreSchemaVersion) + ";"; }
 
 // Marks a new file as ours and creates its one table. Runs inside the write transaction that found the file
 // still empty, so a second process opening the same new file either waits for it or sees the table made.
@@ -82,6 +90,9 @@ struct Connection {
   sqlite3_stmt* insert = nullptr;
   sqlite3_stmt* deleteAll = nullptr;
   std::string unavailable;
+  std::string readOnly;    // why the file could only be read, when it could not be written at the open
+  bool immutable = false;  // opened read-only, as a file on read-only media
+  int logFrames = 0;       // pages in the log after the last commit
 
   Connection() = default;
   Connection(const Connection&) = delete;
@@ -93,6 +104,27 @@ struct Connection {
     sqlite3_close(conn);
     insert = deleteAll = nullptr;
     conn = nullptr;
+  }
+  // Takes over the open database of `other`, which is left closed.
+  void adopt(Connection& other) {
+    close();
+    std::swap(conn, other.conn);
+    std::swap(insert, other.insert);
+    std::swap(deleteAll, other.deleteAll);
+    readOnly = std::move(other.readOnly);
+    immutable = other.immutable;
+    watchLog();
+  }
+  // Keeps logFrames up to date after each commit. Set after the pragmas, since wal_autocheckpoint installs a
+  // hook of its own.
+  void watchLog() {
+    sqlite3_wal_hook(
+        conn,
+        [](void* frames, sqlite3*, const char*, int n) {
+          *static_cast<int*>(frames) = n;
+          return SQLITE_OK;
+        },
+        &logFrames);
   }
 };
 
@@ -218,6 +250,7 @@ OpenResult openFile(const std::string& path, Connection& db, std::map<std::strin
                            nullptr);
   if (rc != SQLITE_OK) return failure(rc, db.conn);
   sqlite3_busy_timeout(db.conn, kBusyTimeoutMs);
+  sqlite3_db_config(db.conn, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
   // The first read also recovers the log a killed write left behind.
   int64_t pages = 0;
@@ -233,25 +266,97 @@ OpenResult openFile(const std::string& path, Connection& db, std::map<std::strin
   OpenResult r = readRecord(db.conn, values);
   if (r.outcome != Opened::Ready) return r;
   leftOut = std::move(r.leftOut);
+  // The record is read. A file that cannot be written now (a read-only folder, a full disk) keeps it: the
+  // store opens, and its saves fail and say so until the file can be written again.
   rc = sqlite3_exec(db.conn, setupSql().c_str(), nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return failure(rc, db.conn);
-  // A quiet moment: what earlier runs left in the log goes into the file. Another process reading the file
-  // may keep part of the log; that is fine, the next checkpoint takes it.
-  sqlite3_wal_checkpoint_v2(db.conn, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-  // The log's first commit also syncs the log's header and, for a new log file, the folder. One commit of
-  // an unchanged mark here pays for those now, so that every save afterwards syncs once.
-  rc = sqlite3_exec(db.conn, ("PRAGMA user_version=" + std::to_string(kStoreSchemaVersion)).c_str(), nullptr,
-                    nullptr, nullptr);
-  if (rc != SQLITE_OK) return failure(rc, db.conn);
+  if (rc == SQLITE_OK) {
+    db.watchLog();
+    rc = sqlite3_exec(db.conn, touchSql().c_str(), nullptr, nullptr, nullptr);
+  }
+  if (rc != SQLITE_OK) {
+    if (isDamage(rc) || (rc & kPrimaryCodeMask) == SQLITE_BUSY) return failure(rc, db.conn);
+    db.readOnly = sqlite3_errmsg(db.conn);
+  }
   rc = sqlite3_prepare_v2(db.conn, "INSERT INTO kv(key, kind, value) VALUES(?, ?, ?)", -1, &db.insert, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db.conn, "DELETE FROM kv", -1, &db.deleteAll, nullptr);
   if (rc != SQLITE_OK) return failure(rc, db.conn);
   return {Opened::Ready, {}, false, std::move(leftOut)};
 }
 
+// `path` as a SQLite URI naming a file on read-only media: read as it is, without the log and its index, which
+// a read-only folder may lack and cannot be given.
+std::string immutableUri(const std::string& path) {
+  std::string uri = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      char buf[sizeof "%FF"];
+      std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+      uri += buf;
+    } else {
+      uri.push_back(c);
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+// Reads the record of a file that cannot be opened for writing (a read-only folder without the log's
+// index, a disk too full for one), as the file holds it.
+OpenResult readOnlyFile(const std::string& path, Connection& db, std::map<std::string, StoreValue>& values) {
+  int rc = sqlite3_open_v2(immutableUri(path).c_str(), &db.conn,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
+  int64_t appId = 0, version = 0;
+  if (rc == SQLITE_OK) rc = queryInt(db.conn, "PRAGMA application_id", appId);
+  if (rc == SQLITE_OK) rc = queryInt(db.conn, "PRAGMA user_version", version);
+  if (rc != SQLITE_OK) return failure(rc, db.conn);
+  if (appId != kStoreApplicationId || version != kStoreSchemaVersion) return {Opened::Failed, "not a store of ours"};
+  OpenResult r = readRecord(db.conn, values);
+  if (r.outcome != Opened::Ready) return r;
+  db.immutable = true;
+  db.readOnly = "the file can only be read";
+  rc = sqlite3_prepare_v2(db.conn, "INSERT INTO kv(key, kind, value) VALUES(?, ?, ?)", -1, &db.insert, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db.conn, "DELETE FROM kv", -1, &db.deleteAll, nullptr);
+  if (rc != SQLITE_OK) return failure(rc, db.conn);
+  return r;
+}
+
+// Folds the log into the file on a connection of its own: a checkpoint that holds saves back while it runs and
+// leaves the log to start afresh, then the unchanged mark, so that the new log's header is synced here and not
+// by the next save. A failure (a busy file, a full disk) leaves the log as it was, whole.
+void foldLog(const std::string& path) {
+  sqlite3* conn = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &conn, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(conn, kBusyTimeoutMs);
+    sqlite3_db_config(conn, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (sqlite3_exec(conn, setupSql().c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+        sqlite3_wal_checkpoint_v2(conn, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr) == SQLITE_OK)
+      sqlite3_exec(conn, touchSql().c_str(), nullptr, nullptr, nullptr);
+  }
+  sqlite3_close(conn);
+}
+
 }  // namespace
 
-struct KeyValueStore::Db : Connection {};
+// The connection, and the thread folding its log while the game goes on.
+struct KeyValueStore::Db : Connection {
+  std::thread folding;
+  ~Db() { awaitFold(); }
+  // Waits for a fold under way. A save waits so that it never races the fold's fresh start of the log (the
+  // save would then sync the new log's header itself); saves seconds apart never find one still running.
+  void awaitFold() {
+    if (folding.joinable()) folding.join();
+  }
+  // Starts folding the log once it is long.
+  void foldWhenLong(const std::string& path) {
+    if (logFrames < kFoldFrames) return;
+    awaitFold();
+    try {
+      folding = std::thread([path] { foldLog(path); });
+      logFrames = 0;
+    } catch (const std::system_error&) {
+      // No thread to be had now: the log stays as it is, whole, and the next save tries again.
+    }
+  }
+};
 
 std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& dataDir, const std::string& name,
                                                    LogFn log) {
@@ -281,11 +386,16 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& dataDir, c
   // An absolute path also keeps SQLite from reading a folder named "file:..." as a URI.
   const std::filesystem::path dir = std::filesystem::absolute(dataDir, ec);
   if (!ec) std::filesystem::create_directories(dir, ec);
+  // The folder without links: SQLite refuses a path with a link anywhere in it when told not to follow one at
+  // the file, and a data folder reached through a linked home folder is common. The file itself is still
+  // never followed.
+  std::filesystem::path real;
+  if (!ec) real = std::filesystem::canonical(dir, ec);
   if (ec) {
     memoryOnly("cannot use data folder " + dataDir + " (" + ec.message() + ")");
     return store;
   }
-  store->path_ = (dir / *fileName).string();
+  store->path_ = (real / *fileName).string();
   const std::string& path = store->path_;
 
   OpenResult first = openFile(path, db, store->values_);
@@ -297,9 +407,20 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& dataDir, c
     std::this_thread::sleep_for(std::chrono::milliseconds(kOpenRetryMs));
     first = openFile(path, db, store->values_);
   }
+  // A file that cannot be opened for writing is read as it is; not one another process holds, whose log
+  // may hold a newer record than the file.
+  if (first.outcome == Opened::Failed && !first.busy && regularOrAbsent(path)) {
+    db.close();
+    store->values_.clear();
+    const OpenResult read = readOnlyFile(path, db, store->values_);
+    if (read.outcome == Opened::Ready) first = read;
+  }
   if (first.outcome == Opened::Ready) {
+    db.foldWhenLong(path);
     for (const std::string& key : first.leftOut)
       if (store->log_) store->log_(who + "the value under key '" + printable(key) + "' does not decode; left out");
+    if (!db.readOnly.empty() && store->log_)
+      store->log_(who + "read " + path + ", but cannot write it (" + db.readOnly + "); saves fail until it can be");
     return store;
   }
   if (first.outcome == Opened::Failed) {
@@ -379,6 +500,13 @@ bool KeyValueStore::flush() {
     if (log_) log_(who + "not written, it has no file (" + db_->unavailable + ")");
     return false;
   }
+  db_->awaitFold();
+  if (db_->immutable) {
+    // The file could only be read when it was opened: open it again, in case it can be written now.
+    Connection fresh;
+    std::map<std::string, StoreValue> onDisk;
+    if (openFile(path_, fresh, onDisk).outcome == Opened::Ready && fresh.readOnly.empty()) db_->adopt(fresh);
+  }
   sqlite3* conn = db_->conn;
   // Every statement below runs inside the one transaction; the first failure ends the loop.
   int rc = sqlite3_exec(conn, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -402,7 +530,10 @@ bool KeyValueStore::flush() {
   }
   if (rc == SQLITE_OK) rc = sqlite3_exec(conn, "COMMIT", nullptr, nullptr, nullptr);
   std::string kept;
-  if (rc == SQLITE_OK && afterStoreWrite(path_, &kept)) return true;
+  if (rc == SQLITE_OK && afterStoreWrite(path_, &kept)) {
+    db_->foldWhenLong(path_);
+    return true;
+  }
   if (rc == SQLITE_OK) {
     if (log_) log_(who + "cannot keep " + path_ + " (" + kept + ")");
     return false;

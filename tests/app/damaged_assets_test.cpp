@@ -1,14 +1,17 @@
 // Damaged asset folders given to the real program: each stops the start with status 2 and one message
 // naming the file, the clip and the field, before anything is built or drawn. Small cases are written from
 // scratch; the cases about children the game's code needs are the shipped assets with one thing removed.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <string>
-
-#include <gtest/gtest.h>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace bg::test {
 namespace {
@@ -47,6 +50,41 @@ void shippedWith(const Folder& f, const std::string& file, const std::function<v
   f.write(file, doc.dump());
 }
 
+// The shipped assets with the file `sub`/`name` (a font, a picture, a sound) made by `make` from its path;
+// every other file is a link to the shipped one.
+void shippedWithFile(const Folder& f, const std::string& sub, const std::string& name,
+                     const std::function<void(const fs::path&)>& make) {
+  shippedWith(f, "root.json", [](json&) {});
+  const fs::path real = fs::path(BG_ASSET_DIR) / sub;
+  fs::remove(f.dir / sub);
+  fs::create_directory(f.dir / sub);
+  for (const auto& e : fs::directory_iterator(real))
+    if (e.path().filename() != name) fs::create_symlink(e.path(), f.dir / sub / e.path().filename());
+  make(f.dir / sub / name);
+}
+
+std::string shippedBytes(const std::string& sub, const std::string& name) {
+  std::ifstream in(fs::path(BG_ASSET_DIR) / sub / name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+// A 1x1 PNG, whole.
+const std::string kDotPng(
+    "\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\x00\x01\x00\x00\x00\x01\x08\x06\x00\x00\x00\x1f\x15\xc4\x89"
+    "\x00\x00\x00\x0dIDAT\x78\x9c\x63\xf8\xcf\xc0\xf0\x1f\x00\x05\x00\x01\xff\x89\x99\x3d\x1d"
+    "\x00\x00\x00\x00IEND\xae\x42\x60\x82",
+    70);
+
+// A folder of one class drawing dot.svg, pre-rasterised at 1x as `png` (run with --art-scale 1 --art-dir).
+void prerenderedDot(const Folder& f, const std::string& png) {
+  f.write("dot.json", R"({"classes": {"A": {"art": [{"picture": "dot.svg"}]}}})");
+  fs::create_directory(f.dir / "art@1x");
+  writeBytes(f.dir / "art@1x" / "sizes.json", R"({"dot.svg": [1, 1]})");
+  writeBytes(f.dir / "art@1x" / "dot.png", png);
+}
+
 // Removes the child named `name` (every span of it) from class `cls`.
 std::function<void(json&)> without(const std::string& cls, const std::string& name) {
   return [cls, name](json& doc) {
@@ -75,8 +113,10 @@ struct Outcome {
   std::string text;
 };
 
-Outcome start(const fs::path& dir) {
-  std::string cmd = std::string(BG_BINARY) + " --headless --script /dev/null --assets " + dir.string() + " 2>&1";
+// The program started on the asset folder `dir` (bounded in time, so a start that hangs fails the test).
+Outcome start(const fs::path& dir, const std::string& args = "") {
+  std::string cmd = "timeout 60 " + std::string(BG_BINARY) + " --headless --script /dev/null --assets " + dir.string() +
+                    " " + args + " 2>&1";
   Outcome r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -177,6 +217,114 @@ TEST(DamagedAssets, EachStopsTheStartWithStatusTwoNamingTheFileTheClipAndTheFiel
     EXPECT_NE(r.text.find(where), std::string::npos) << c.what << ": wanted \"" << where << "\" in " << r.text;
     EXPECT_NE(r.text.find(c.says), std::string::npos) << c.what << ": wanted \"" << c.says << "\" in " << r.text;
   }
+}
+
+// Files that cannot be drawn, heard or read at all stop the start too, each with one message naming the file:
+// fonts, pictures and sounds damaged or cut short, a root view without a screen the code goes to, and clip
+// files that are missing, a pipe, a device or far too large.
+TEST(DamagedAssets, FilesThatCannotBeDrawnHeardOrReadStopTheStartNamingThem) {
+  const std::string font = shippedBytes("fonts", "DejaVuSans.ttf");
+  const std::string svg = shippedBytes("art", "ui_btn_play.svg");
+  constexpr size_t kTooLargeClipFile = size_t(17) << 20;
+  struct Case {
+    const char* what;
+    std::function<void(const Folder&)> make;
+    const char* args;
+    const char* names;  // the file the message must name
+    const char* says;
+  } cases[] = {
+      {"a garbage font",
+       [](const Folder& f) {
+         shippedWithFile(f, "fonts", "DejaVuSans.ttf",
+                         [](const fs::path& p) { writeBytes(p, "not a font at all, just text"); });
+       },
+       "", "fonts/DejaVuSans.ttf", "not a TrueType or OpenType font"},
+      {"an empty font",
+       [](const Folder& f) {
+         shippedWithFile(f, "fonts", "DejaVuSans.ttf", [](const fs::path& p) { writeBytes(p, ""); });
+       },
+       "", "fonts/DejaVuSans.ttf", "is empty"},
+      {"a font cut short",
+       [&font](const Folder& f) {
+         shippedWithFile(f, "fonts", "DejaVuSans.ttf",
+                         [&font](const fs::path& p) { writeBytes(p, font.substr(0, font.size() / 2)); });
+       },
+       "", "fonts/DejaVuSans.ttf", "cut short"},
+      {"an SVG cut short",
+       [&svg](const Folder& f) {
+         shippedWithFile(f, "art", "ui_btn_play.svg",
+                         [&svg](const fs::path& p) { writeBytes(p, svg.substr(0, svg.size() / 2)); });
+       },
+       "", "art/ui_btn_play.svg", "cut short"},
+      {"a pre-rasterised PNG cut short",
+       [](const Folder& f) { prerenderedDot(f, kDotPng.substr(0, kDotPng.size() - 8)); }, "--art-scale 1 --art-dir {}",
+       "art@1x/dot.png", "cut short"},
+      {"a sound that does not decode",
+       [](const Folder& f) {
+         shippedWithFile(f, "sounds", "Button.wav",
+                         [](const fs::path& p) { writeBytes(p, "RIFF\x10\0\0\0WAVEnot a sound"); });
+       },
+       "", "sounds/Button.wav", "does not decode"},
+      {"the root view without the label main",
+       [](const Folder& f) {
+         shippedWith(f, "root.json", [](json& doc) { doc["classes"]["Bramblegate"]["labels"].erase("main"); });
+       },
+       "", "root.json: clip 'Bramblegate', field 'labels'", "the label 'main'"},
+      {"the root view without the final page",
+       [](const Folder& f) {
+         shippedWith(f, "root.json", [](json& doc) { doc["classes"]["Bramblegate"]["labels"].erase("finalpages"); });
+       },
+       "", "root.json: clip 'Bramblegate', field 'labels'", "the label 'finalpages'"},
+      {"a clip file that is a pipe",
+       [](const Folder& f) {
+         shippedWith(f, "root.json", [](json&) {});
+         ASSERT_EQ(mkfifo((f.dir / "clips" / "extra.json").c_str(), 0600), 0);
+       },
+       "", "clips/extra.json", "not a regular file"},
+      {"a clip file that is /dev/zero",
+       [](const Folder& f) {
+         shippedWith(f, "root.json", [](json&) {});
+         fs::create_symlink("/dev/zero", f.dir / "clips" / "zero.json");
+       },
+       "", "clips/zero.json", "not a regular file"},
+      {"a clip file larger than any clip file",
+       [](const Folder& f) {
+         shippedWith(f, "root.json", [](json&) {});
+         std::ofstream(f.dir / "clips" / "huge.json") << "{}";
+         fs::resize_file(f.dir / "clips" / "huge.json", kTooLargeClipFile);
+       },
+       "", "clips/huge.json", "larger than"},
+      {"a clip file that is missing",
+       [](const Folder& f) {
+         shippedWith(f, "root.json", [](json&) {});
+         fs::remove(f.dir / "clips" / "menus.json");
+         fs::create_symlink(f.dir / "gone" / "menus.json", f.dir / "clips" / "menus.json");
+       },
+       "", "clips/menus.json", "no such file"},
+      {"the view's settings missing",
+       [](const Folder& f) {
+         shippedWith(f, "root.json", [](json&) {});
+         fs::remove(f.dir / "clips" / "stage.json");
+       },
+       "", "clips/stage.json", "no such file"},
+  };
+  for (const Case& c : cases) {
+    Folder f;
+    f.write("stage.json", kStage);
+    c.make(f);
+    std::string args = c.args;
+    if (const size_t at = args.find("{}"); at != std::string::npos) args.replace(at, 2, f.dir.string());
+    Outcome r = start(f.dir, args);
+    EXPECT_EQ(r.status, 2) << c.what << ": " << r.text;
+    EXPECT_NE(r.text.find(c.names), std::string::npos) << c.what << ": wanted \"" << c.names << "\" in " << r.text;
+    EXPECT_NE(r.text.find(c.says), std::string::npos) << c.what << ": wanted \"" << c.says << "\" in " << r.text;
+    EXPECT_EQ(std::count(r.text.begin(), r.text.end(), '\n'), 1) << c.what << ": one message, not " << r.text;
+  }
+  // The whole 1x1 PNG starts: it is the cut that is refused.
+  Folder whole;
+  whole.write("stage.json", kStage);
+  prerenderedDot(whole, kDotPng);
+  EXPECT_EQ(start(whole.dir, "--art-scale 1 --art-dir " + whole.dir.string()).status, 0);
 }
 
 // Files the JSON parser refuses: bad syntax, and a number beyond any double (which stopped the start with

@@ -117,7 +117,6 @@ TEST(MenuLinks, EveryLinkOpensItsAddressAndOnlyTheRightOnesClick) {
   }
   EXPECT_EQ(moreGameUrl(0), "");
   EXPECT_EQ(moreGameUrl(kMoreGamesCount + 1), "");
-  EXPECT_EQ(walkthroughPageUrl(), https(kMakerWebHost, "/videos/Bramblegate.html"));
 }
 
 TEST(MoreGamesPanel, PressShrinksTheButtonAndItSpringsBackPastItsScale) {

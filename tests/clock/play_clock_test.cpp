@@ -70,7 +70,7 @@ TEST(PlayClock, TicksDoNotCountWhileAnyConditionFails) {
   }
 }
 
-TEST(PlayClock, PauseStopsBothTimersAndClosingTheOverlayRestartsTheClock) {
+TEST(PlayClock, PauseStopsBothTimersAndClosingTheOverlayRestartsBoth) {
   GameHarness h;
   ASSERT_EQ(h.run(GameHarness::newGame() + "wait 2000\n" + kStep + "tap mute_btn\nwait 5000\n" + kStep +
                   "tap mute_bg.CloseMcBtn\nwait 3000\n" + kStep + "tap mute_btn\n" + kStep),
@@ -85,6 +85,7 @@ TEST(PlayClock, PauseStopsBothTimersAndClosingTheOverlayRestartsTheClock) {
   // Paused again at the end: 2 seconds before the first pause and 3 between the two.
   Ads& ads = h.ads();
   EXPECT_EQ(ads.clock().timerunss(), 5);
+  EXPECT_EQ(ads.pacing().timeCnt, 420 - 5) << "the advert pacing counts the same seconds";
   EXPECT_TRUE(ads.clock().gametimePause());
   EXPECT_TRUE(ads.clock().timerbool());
   EXPECT_TRUE(ads.child("mute_bg")->visible());

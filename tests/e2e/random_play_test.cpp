@@ -54,7 +54,7 @@ constexpr double kDefaultMinutes = 10;
 constexpr double kDefaultEpisodeMinutes = 2.5;
 // The solution path's advert breaks, as in its own test: after these legs, the player stands still until
 // the 420 s of play since the last advert are up, sits through the countdown and closes the interstitial.
-constexpr std::pair<size_t, int> kAdvertBreaks[] = {{0, 366000}, {3, 339000}};
+constexpr std::pair<size_t, int> kAdvertBreaks[] = {{0, 366000}, {3, 340000}};
 // Lines of the script shown in a failure message.
 constexpr size_t kShownLines = 25;
 

@@ -39,9 +39,9 @@ TEST(SolutionPath, WinsTheGameFromTheSplashToTheFinalPageAdFreeAndWithAdverts) {
     std::string script = toMenu(adverts);
     for (size_t i = 0; i + 1 < legs.size(); ++i) {
       script += legs[i];
-      // 55 s of play in the first leg, 81 more in the next three.
+      // 55 s of play in the first leg, 81 more in the next three; nothing counts while an advert is up.
       if (adverts && i == 0) script += advertBreak(366000);
-      if (adverts && i == 3) script += advertBreak(339000);
+      if (adverts && i == 3) script += advertBreak(340000);
     }
     script += "tree pannals\n" + legs.back() + "wait 1000\ntree\ndump\n";
     ProgramRun run = runProgram(dir, script);

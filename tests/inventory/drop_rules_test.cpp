@@ -12,6 +12,8 @@
 namespace bg::test {
 namespace {
 
+constexpr double kGuardMs = 100;  // a handled release ignores further releases this long
+
 // One row as the game's design lists it. `where`: "SCREEN mvK" or "panel S". `labels`: "PATH@LABEL" (at)
 // or "PATH!LABEL" (not at), a PATH of "-" naming the close-up itself. `needs` and `sets`: "FIELD=VALUE" or
 // "FIELD[K]=VALUE". `reaction`: "PATH>LABEL" plays on from it, "PATH=LABEL" stops there, "PATH+" shown,
@@ -249,7 +251,7 @@ class RowDrop {
     EXPECT_EQ(w_.stage().dragging(), nullptr);
     EXPECT_TRUE(w_.stage().pointerVisible());
     EXPECT_TRUE(w_.ads().inventory().abcdefgh);
-    w_.wait(InventoryStrip::kGuardMs);
+    w_.wait(kGuardMs);
     EXPECT_FALSE(w_.ads().inventory().abcdefgh);
   }
 

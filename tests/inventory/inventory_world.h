@@ -52,6 +52,7 @@ class WorldGame final : public Game {
   void registerFields(FieldRegistry& state, FieldRegistry& root) override { game.registerFields(state, root); }
   void activate() override { game.activate(); }
   void deactivate() override { game.deactivate(); }
+  void coveredByAdvert(bool covered) override { game.coveredByAdvert(covered); }
   void quitting() override {}
   BramblegateGame game;
 };

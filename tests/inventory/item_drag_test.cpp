@@ -10,6 +10,9 @@ namespace bg::test {
 namespace {
 
 constexpr Point kNowhere{650, 450};
+constexpr double kGuardMs = 100;       // releases within this time of a handled release are ignored
+constexpr double kPieceCheckMs = 100;  // the Farm lock looks at its pieces this long after a piece drop
+constexpr double kFlyBackMs = 300;     // a missed item glides back to the strip
 
 Point targetOf(InventoryWorld& w, const std::string& path) {
   return InventoryWorld::centre(*w.ads().scenes().MClip()->find(path));
@@ -91,12 +94,12 @@ TEST(ItemDrag, AMissGlidesBackSpeedingUpWithInputBlockedThenRestoresTheStrip) {
   EXPECT_FALSE(a.inventory().coomonboo);
   EXPECT_TRUE(a.inventory().abcdefgh);
 
-  w.wait(InventoryStrip::kFlyBackMs / 2);  // sine in: less than half the way at half the time
+  w.wait(kFlyBackMs / 2);  // sine in: less than half the way at half the time
   double covered = (kNowhere.x - w.called().x()) / (kNowhere.x - std::lround(from.x));
   EXPECT_GT(covered, 0.1);
   EXPECT_LT(covered, 0.5);
   EXPECT_EQ(w.icon(3).currentFrame(), 2);
-  w.wait(InventoryStrip::kFlyBackMs / 2);
+  w.wait(kFlyBackMs / 2);
   EXPECT_TRUE(inputOn(w));
   EXPECT_EQ(w.icon(3).currentFrame(), 1);
   EXPECT_TRUE(w.icon(9).visible());
@@ -111,7 +114,7 @@ TEST(ItemDrag, AReleaseWithinTheGuardTimeIsIgnoredAndTheDragGoesOn) {
   w.open(9);
   w.hold({1, 3});
   ASSERT_TRUE(w.drop(1, targetOf(w, "box1.mchit1")));  // a handled release
-  w.wait(InventoryStrip::kGuardMs - 1);
+  w.wait(kGuardMs - 1);
   ASSERT_TRUE(w.press(3));
   w.release(kNowhere);
   EXPECT_EQ(w.stage().dragging(), &w.called());
@@ -158,12 +161,12 @@ TEST(ItemDrag, ThePiecesPlayTheFarmLockOnceBothAreFittedInEitherOrder) {
   w.hold({37, 36});
   ASSERT_TRUE(w.drop(37, targetOf(w, "box1.mchit1")));
   EXPECT_TRUE(lock.child("piece2")->visible());
-  w.wait(InventoryStrip::kGuardMs);
+  w.wait(kPieceCheckMs);
   EXPECT_FALSE(MyVar::Pieces_hitted);
   EXPECT_EQ(lock.currentLabel(), "a2");
 
   ASSERT_TRUE(w.drop(36, targetOf(w, "box1.mchit1")));
-  w.wait(InventoryStrip::kGuardMs - 1);
+  w.wait(kPieceCheckMs - 1);
   EXPECT_FALSE(MyVar::Pieces_hitted);
   w.wait(1);
   EXPECT_TRUE(MyVar::Pieces_hitted);
@@ -179,7 +182,7 @@ TEST(ItemDrag, ClosingTheFarmLockDuringTheWaitLeavesOtherViewsAloneAndStillFitsT
   mv.find("box1")->gotoAndStop("a2");
   w.hold({37, 36});
   ASSERT_TRUE(w.drop(37, targetOf(w, "box1.mchit1")));
-  w.wait(InventoryStrip::kGuardMs);
+  w.wait(kPieceCheckMs);
   ASSERT_TRUE(w.drop(36, targetOf(w, "box1.mchit1")));
   // Within the wait the player steps back and opens another close-up.
   mv.gotoAndStop(1);
@@ -187,7 +190,7 @@ TEST(ItemDrag, ClosingTheFarmLockDuringTheWaitLeavesOtherViewsAloneAndStillFitsT
   Clip* view = other.find("box1");
   ASSERT_TRUE(view);
   int before = view->currentFrame();
-  w.wait(InventoryStrip::kGuardMs);
+  w.wait(kPieceCheckMs);
   EXPECT_TRUE(MyVar::Pieces_hitted);
   EXPECT_EQ(view->currentFrame(), before);
   EXPECT_FALSE(view->isPlaying());

@@ -57,20 +57,40 @@ struct DriverFixture : RuntimeFixture {
   }
 };
 
-TEST(Driver, EveryBadLineGivesAnErrorWithItsLineNumberAndExitStatusOne) {
-  const char* bad[] = {"frobnicate",        "wait",           "wait -5",        "wait soon",
-                       "press 10",          "move a b",       "tap nothing",    "tap box.gone",
-                       "drag box ring 0",   "drag box",       "network sideways", "service",
-                       "service nosuch x",  "set speed",      "set speed {bad", "set speed \"fast\"",
-                       "set nothing 1",     "get",            "get Ads.nothing", "tree box.gone",
-                       "dump now",          "quit now"};
-  for (const char* line : bad) {
+TEST(Driver, EveryBadLineGivesItsErrorWithItsLineNumberAndExitStatusOne) {
+  const struct {
+    const char* line;
+    const char* error;
+  } bad[] = {
+      {"frobnicate", "unknown command 'frobnicate'"},
+      {"wait", "'wait' takes 1 argument"},
+      {"wait -5", "wait needs milliseconds from 0 to 86400000, not '-5'"},
+      {"wait soon", "wait needs milliseconds from 0 to 86400000, not 'soon'"},
+      {"press 10", "'press' takes 2 arguments"},
+      {"move a b", "move needs two numbers, not 'a b'"},
+      {"tap nothing", "no clip 'nothing' below 'root' (missing 'nothing')"},
+      {"tap box.gone", "no clip 'box.gone' below 'box' (missing 'gone')"},
+      {"drag box ring 0", "drag steps must be a whole number from 1 to 10000, not '0'"},
+      {"drag box", "'drag' takes 2 to 3 arguments"},
+      {"network sideways", "network takes 'up' or 'down', not 'sideways'"},
+      {"service", "'service' takes at least 1 argument"},
+      {"service nosuch x", "unknown service 'nosuch'"},
+      {"set speed", "'set' takes at least 2 arguments"},
+      {"set speed {bad", "set: '{bad' is not a JSON value"},
+      {"set speed \"fast\"", "field 'speed' cannot hold \"fast\""},
+      {"set nothing 1", "no field 'nothing'"},
+      {"get", "'get' takes 1 argument"},
+      {"get Ads.nothing", "no field 'Ads.nothing'"},
+      {"tree box.gone", "no clip 'box.gone' below 'box' (missing 'gone')"},
+      {"dump now", "'dump' takes 0 arguments"},
+      {"quit now", "'quit' takes 0 arguments"},
+  };
+  for (const auto& c : bad) {
     DriverFixture f;
-    EXPECT_EQ(f.run(std::string("# a comment line\n\n") + line + "\nwait 1\n"), 1) << line;
+    EXPECT_EQ(f.run(std::string("# a comment line\n\n") + c.line + "\nwait 1\n"), 1) << c.line;
     auto out = f.lines();
-    ASSERT_EQ(out.size(), 1u) << line << ": " << f.out.str();
-    EXPECT_TRUE(out[0].contains("error")) << line;
-    EXPECT_EQ(out[0]["line"], 3) << line;
+    ASSERT_EQ(out.size(), 1u) << c.line << ": " << f.out.str();
+    EXPECT_EQ(out[0], (json{{"error", c.error}, {"line", 3}})) << c.line;
   }
 }
 
@@ -144,7 +164,7 @@ TEST(Driver, TapRefusesAHiddenClipAndWaitMovesTheVirtualClock) {
   f.at("box").setVisible(false);
   EXPECT_EQ(f.run("wait 1500\ntap box.inner\n"), 1);
   EXPECT_EQ(f.scheduler->now(), 1500 * kMicrosPerMs);
-  EXPECT_NE(f.lines()[0]["error"].get<std::string>().find("hidden"), std::string::npos);
+  EXPECT_EQ(f.lines()[0], (json{{"error", "clip 'box.inner' is hidden"}, {"line", 2}}));
 }
 
 TEST(Driver, TreeDescribesClipsWithBoundsInViewCoordinates) {
@@ -183,6 +203,7 @@ TEST(Program, BadAssetsExitWithStatusTwoNamingTheFile) {
   char tmpl[] = "/tmp/bg-badassets-XXXXXX";
   fs::path dir = mkdtemp(tmpl);
   fs::create_directories(dir / "clips");
+  std::ofstream(dir / "clips/stage.json") << R"({"width": 800, "height": 480})";
   std::ofstream(dir / "clips/broken.json") << R"({"classes": {"A": {"states": 2, "labels": {"a9": 9}}}})";
   std::string cmd = std::string(BG_BINARY) + " --headless --script /dev/null --assets " + dir.string() + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");

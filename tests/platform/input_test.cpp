@@ -1,4 +1,5 @@
-// Pointer routing: opaque-pixel targets, bubbling, clicks, input switches, listener identity, cursor, drag.
+// Pointer routing: opaque-pixel targets, bubbling, clicks, input switches, listener identity, cursor, drag, and
+// the touch slop around small targets.
 #include <gtest/gtest.h>
 
 #include "tests/platform/runtime_fixture.h"
@@ -171,6 +172,106 @@ TEST(Input, ADraggedClipFollowsThePointerWithItsOriginOnIt) {
   f.stage->stopDrag();
   f.stage->pointerMove({10, 10});
   EXPECT_DOUBLE_EQ(inner.x(), 300);
+}
+
+// Two 10x10 dots listening for presses, 20 apart, added to the fixture's root; a finger's minimum target of 44
+// design pixels grows each into a 44x44 box about its centre:
+//   a at 600,400 (centre 605,405; slop x 583..627)   b at 630,400 (centre 635,405; slop x 613..657)
+struct SlopFixture : RuntimeFixture {
+  static constexpr TouchMinimum kFinger{44, 44};
+  Recorder r;
+  Clip* a = dot("a", 600);
+  Clip* b = dot("b", 630);
+  SlopFixture() { stage->setTouchMinimum(kFinger); }
+  Clip* dot(const char* name, double x) {
+    Clip* c = stage->root()->addChild(stage->build("Dot", name));
+    c->setPos(x, 400);
+    r.listen(*c, PointerKind::Press, name);
+    return c;
+  }
+  // The target a press at `p` reached ("" for none).
+  std::string pressed(Point p, PointerSource from) {
+    r.seen.clear();
+    stage->pointerDown(p, from);
+    stage->pointerUp(p, from);
+    return r.seen.empty() ? "" : r.seen.front();
+  }
+};
+
+TEST(TouchSlop, ATouchNearSmallTargetsGoesToTheNearestWithinItsSlopAndAMouseHitsExactly) {
+  SlopFixture f;
+  struct Case {
+    Point p;
+    const char* touch;
+    const char* mouse;
+  } cases[] = {
+      {{605, 405}, "a<a>", "a<a>"},                            // on a: exact for both
+      {{618, 405}, "a<a>", ""},                                // between, 8 from a and 12 from b
+      {{622, 405}, "b<b>", ""},                                // between, 12 from a and 8 from b
+      {{620, 405}, "b<b>", ""},                                // as near to both: the topmost (b, added last)
+      {{583, 405}, "a<a>", ""},                                // on the left edge of a's slop
+      {{582.5, 405}, "", ""},                                  // just outside it
+      {{605, 427}, "a<a>", ""},                                // on the bottom edge
+      {{605, 427.5}, "", ""},       {{657, 383}, "b<b>", ""},  // b's far corner
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(f.pressed(c.p, PointerSource::Touch), c.touch) << "touch at " << c.p.x << "," << c.p.y;
+    EXPECT_EQ(f.pressed(c.p, PointerSource::Mouse), c.mouse) << "mouse at " << c.p.x << "," << c.p.y;
+  }
+  // A tap in the slop is a click too: press and release reach the same clip.
+  bool clicked = false;
+  f.a->on(PointerKind::Click, "click", [&](const PointerEvent&) { clicked = true; });
+  f.pressed({590, 390}, PointerSource::Touch);
+  EXPECT_TRUE(clicked);
+  // Turned off, a touch hits exactly.
+  f.stage->setTouchMinimum({});
+  EXPECT_EQ(f.pressed({618, 405}, PointerSource::Touch), "");
+}
+
+TEST(TouchSlop, ExactHitsCoverAndSwitchedOffInputKeepTheSlopOut) {
+  struct Case {
+    const char* what;
+    std::function<void(SlopFixture&)> setUp;
+    Point p;
+    const char* reached;
+  } cases[] = {
+      // box is a 50x50 square at 100,100 listening for presses; a sits 2 pixels to its right.
+      {"an exact hit on a reactive clip wins over a nearer small one's slop",
+       [](SlopFixture& f) {
+         f.r.listen(f.at("box"), PointerKind::Press, "box");
+         f.a->setPos(152, 120);
+       },
+       {149, 125},
+       "box<box>"},
+      // The ring's frame (500..510 on x, not reactive) drawn above a dot at 480,320 whose slop reaches 507.
+      {"content drawn above a small target hides its slop",
+       [](SlopFixture& f) {
+         f.a->setPos(480, 320);
+         f.stage->root()->setChildIndex(f.a, 0);
+       },
+       {503, 325},
+       ""},
+      {"content drawn below it does not", [](SlopFixture& f) { f.a->setPos(480, 320); }, {503, 325}, "a<a>"},
+      {"a target whose input is off", [](SlopFixture& f) { f.a->setInput(false); }, {590, 405}, ""},
+      {"a hidden target", [](SlopFixture& f) { f.a->setVisible(false); }, {590, 405}, ""},
+      {"a target whose parent's input for children is off",
+       [](SlopFixture& f) { f.stage->root()->setMouseChildren(false); },
+       {590, 405},
+       ""},
+      {"a clickable clip with no listener of its own is a target",
+       [](SlopFixture& f) {
+         f.a->listeners().clear();
+         f.a->setButtonMode(true);
+         f.r.listen(*f.stage->root(), PointerKind::Press, "root");
+       },
+       {590, 405},
+       "root<a>"},
+  };
+  for (const Case& c : cases) {
+    SlopFixture f;
+    c.setUp(f);
+    EXPECT_EQ(f.pressed(c.p, PointerSource::Touch), c.reached) << c.what;
+  }
 }
 
 }  // namespace

@@ -313,10 +313,15 @@ TEST_F(Prerendered, TheViewDrawsAsItDoesFromTheSvgArt) {
   }
 }
 
-TEST_F(Prerendered, APngDamagedPastItsHeaderDrawsAsNothingAndIsReported) {
-  // Only the header is read at load; the rest is read when the picture is first drawn.
+TEST_F(Prerendered, APngDamagedInsideDrawsAsNothingAndIsReported) {
+  // Only the header and the end are read at load (a file cut short is refused then); the pixels between are
+  // decoded when the picture is first drawn.
   std::vector<uint8_t> png = readBytes(dir / "art@1x/block.png");
-  std::ofstream(dir / "art@1x/block.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), 40);
+  constexpr size_t kHeaderAndIhdr = 33, kIend = 12;
+  ASSERT_GT(png.size(), kHeaderAndIhdr + kIend);
+  std::fill(png.begin() + kHeaderAndIhdr, png.end() - kIend, uint8_t{0xA5});
+  std::ofstream(dir / "art@1x/block.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), long(png.size()));
   AssetLibrary lib;
   AssetError err;
   ASSERT_TRUE(load(lib, 1, &err)) << err.text();

@@ -1,7 +1,10 @@
 // Tests of the local key-value stores: values survive a flush and a reopen, names stay inside the data
 // folder, damaged or foreign files are set aside, and a process killed mid-write never loses a record.
+#include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,8 +25,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/store/kv_store.h"
 #include "platform/store/store_file.h"
@@ -78,7 +79,7 @@ class StoreTest : public ::testing::Test {
     return KeyValueStore::open(dir_.string(), name, [this](const std::string& line) { log_.push_back(line); });
   }
 
-  // Names of the files in the data folder.
+  // Names of the files in the data folder, the log and its index beside each store included.
   std::set<std::string> files() const {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename().string());
@@ -262,7 +263,9 @@ TEST_F(StoreTest, DistinctNamesGiveDistinctFiles) {
     store->set("name", name);
     ASSERT_TRUE(store->flush());
   }
-  EXPECT_EQ(files().size(), hostileNames().size());
+  size_t storeFiles = 0;
+  for (const std::string& f : files()) storeFiles += f.ends_with(".store") ? 1 : 0;
+  EXPECT_EQ(storeFiles, hostileNames().size());
   for (const std::string& name : hostileNames()) {
     EXPECT_EQ(open(name)->getText("name"), name) << "name '" << name << "'";
   }
@@ -274,26 +277,29 @@ TEST_F(StoreTest, UnusablePlaceKeepsTheStoreInMemoryAndFlushFails) {
   writeBytes(dir_ / "plain file", "not a folder");
   struct Case {
     std::string what, dataDir, name;
+    std::string why;  // the reason both log lines give
   };
+  const std::string file = (dir_ / "plain file").string();
   const Case cases[] = {
-      {"name too long", dir_.string(), std::string(300, 'n')},
-      {"hostile name too long", dir_.string(), std::string(100, '/')},
-      {"data folder is a file", (dir_ / "plain file").string(), "save"},
-      {"data folder inside a file", (dir_ / "plain file" / "sub").string(), "save"},
-      {"no data folder", "", "save"},
-      {"empty name", dir_.string(), ""},
+      {"name too long", dir_.string(), std::string(300, 'n'), "name too long for a file name"},
+      {"hostile name too long", dir_.string(), std::string(100, '/'), "name too long for a file name"},
+      {"data folder is a file", file, "save", "cannot use data folder " + file + " (Not a directory)"},
+      {"data folder inside a file", file + "/sub", "save", "cannot use data folder " + file + "/sub (Not a directory)"},
+      {"no data folder", "", "save", "no data folder given"},
+      {"empty name", dir_.string(), "", "empty name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> lines;
     auto store = KeyValueStore::open(c.dataDir, c.name, [&](const std::string& l) { lines.push_back(l); });
     ASSERT_NE(store, nullptr);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("store '"), std::string::npos) << lines[0];
+    const std::string who = "store '" + c.name + "': ";
+    EXPECT_EQ(lines, std::vector<std::string>{who + c.why + "; keeping its values in memory only"});
     store->set("k", int32_t{4});
     EXPECT_EQ(store->getInt("k"), 4);
     EXPECT_FALSE(store->flush());
-    EXPECT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], who + "not written, it has no file (" + c.why + ")");
     EXPECT_FALSE(store->clear());
     EXPECT_EQ(store->size(), 0u);
   }
@@ -301,6 +307,19 @@ TEST_F(StoreTest, UnusablePlaceKeepsTheStoreInMemoryAndFlushFails) {
 }
 
 // --- damaged and foreign files are set aside ---
+
+// Folds the log a closed store keeps beside its file into the file, so that the file alone holds the record.
+void foldIntoFile(const fs::path& file) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
+// True for a SQLite side file: a journal, a log or a log's index.
+bool isSideFile(const std::string& name) {
+  return name.ends_with("-journal") || name.ends_with("-wal") || name.ends_with("-shm");
+}
 
 // A valid store file that held many keys, so that it spans several pages; after `shrink` it holds one key
 // and most of its pages are on the free list.
@@ -317,6 +336,7 @@ std::string bigStoreBytes(const fs::path& dir, bool shrink) {
       store->flush();
     }
   }
+  foldIntoFile(sub / "big.store");
   std::string bytes = readBytes(sub / "big.store");
   fs::remove_all(sub);
   return bytes;
@@ -365,20 +385,26 @@ TEST_F(StoreTest, BadFileIsSetAsideAndTheStoreOpensEmpty) {
 
   struct Case {
     std::string what, bytes;
+    std::string verdict;  // what the log line says of the file; an open bracket: SQLite's own findings follow
   };
+  const std::string malformed = "is damaged (database disk image is malformed)";
   const std::vector<Case> cases = {
-      {"text", "hello, this is not a database\n"},
-      {"noise", noise},
-      {"header only", big.substr(0, 100)},
-      {"truncated", big.substr(0, big.size() / 2)},
-      {"header wiped", headerless},
-      {"page scribbled", scribbled},
-      {"free list scribbled", freeListBroken},
-      {"another program's database", sqliteBytes(dir_, "CREATE TABLE scores(who TEXT, points INTEGER);"
-                                                       "INSERT INTO scores VALUES('me', 3);")},
-      {"our table, another application id", sqliteBytes(dir_, marks(7) + kOurTable)},
-      {"our id, another schema version", sqliteBytes(dir_, marks(kStoreApplicationId, 2) + kOurTable)},
-      {"our id, no table", sqliteBytes(dir_, marks() + "CREATE TABLE other(x);")},
+      {"text", "hello, this is not a database\n", "is damaged (not a SQLite file)"},
+      {"noise", noise, "is damaged (not a SQLite file)"},
+      {"header only", big.substr(0, 100), malformed},
+      {"truncated", big.substr(0, big.size() / 2), malformed},
+      {"header wiped", headerless, "is damaged (not a SQLite file)"},
+      {"page scribbled", scribbled, "is damaged ("},
+      {"free list scribbled", freeListBroken, "is damaged ("},
+      {"another program's database",
+       sqliteBytes(dir_, "CREATE TABLE scores(who TEXT, points INTEGER);INSERT INTO scores VALUES('me', 3);"),
+       "is not a store of ours (application id 0)"},
+      {"our table, another application id", sqliteBytes(dir_, marks(7) + kOurTable),
+       "is not a store of ours (application id 7)"},
+      {"our id, another schema version", sqliteBytes(dir_, marks(kStoreApplicationId, 2) + kOurTable),
+       "is not a store of ours (schema version 2)"},
+      {"our id, no table", sqliteBytes(dir_, marks() + "CREATE TABLE other(x);"),
+       "is not a store of ours (no such table: kv)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -391,13 +417,19 @@ TEST_F(StoreTest, BadFileIsSetAsideAndTheStoreOpensEmpty) {
     EXPECT_EQ(store->keyCount(), 0u);
     std::vector<std::string> aside;
     for (const std::string& f : files()) {
-      if (f.starts_with("save.store.damaged-")) aside.push_back(f);
+      if (f.starts_with("save.store.damaged-") && !isSideFile(f)) aside.push_back(f);
     }
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(readBytes(dir_ / aside[0]), c.bytes) << "the bad file is kept as it was";
+    const std::string path = (dir_ / "save.store").string();
     ASSERT_EQ(log_.size(), 1u);
-    EXPECT_NE(log_[0].find("'save'"), std::string::npos) << log_[0];
-    EXPECT_NE(log_[0].find((dir_ / aside[0]).string()), std::string::npos) << log_[0];
+    const std::string start = "store 'save': " + path + " " + c.verdict;
+    const std::string end = "; moved it to " + (dir_ / aside[0]).string() + " and opened empty";
+    if (c.verdict.ends_with("(")) {
+      EXPECT_TRUE(log_[0].starts_with(start) && log_[0].ends_with(end)) << log_[0];
+    } else {
+      EXPECT_EQ(log_[0], start + end);
+    }
 
     // The new file is a working store.
     store->set("k", int32_t{1});
@@ -436,8 +468,7 @@ TEST_F(StoreTest, ARowThatDoesNotDecodeLosesOnlyItsKey) {
     EXPECT_EQ(store->getInt("good"), 7);
     EXPECT_FALSE(store->has("k"));
     for (const std::string& f : files()) EXPECT_FALSE(f.starts_with("save.store.damaged-")) << "set aside: " << f;
-    ASSERT_EQ(log_.size(), 1u);
-    EXPECT_NE(log_[0].find("'k'"), std::string::npos) << log_[0];
+    EXPECT_EQ(log_, std::vector<std::string>{"store 'save': the value under key 'k' does not decode; left out"});
 
     EXPECT_TRUE(store->flush());
     store.reset();
@@ -458,7 +489,7 @@ TEST_F(StoreTest, AtMostTheThreeNewestSetAsideFilesAreKept) {
   }
   std::set<std::string> kept, journals;
   for (const std::string& f : files()) {
-    if (!f.starts_with("save.store.damaged-")) continue;
+    if (!f.starts_with("save.store.damaged-") || (isSideFile(f) && !f.ends_with("-journal"))) continue;
     (f.ends_with("-journal") ? journals : kept).insert(readBytes(dir_ / f));
   }
   EXPECT_EQ(kept, (std::set<std::string>{"bad file 3", "bad file 4", "bad file 5"}));
@@ -475,7 +506,7 @@ TEST_F(StoreTest, EachBadFileKeepsItsOwnNameAndItsJournal) {
   }
   std::set<std::string> kept;
   for (const std::string& f : files()) {
-    if (f.starts_with("save.store.damaged-") && !f.ends_with("-journal")) {
+    if (f.starts_with("save.store.damaged-") && !isSideFile(f)) {
       kept.insert(readBytes(dir_ / f));
       EXPECT_EQ(readBytes(dir_ / (f + "-journal")), "journal of " + readBytes(dir_ / f));
     }
@@ -525,7 +556,11 @@ TEST_F(StoreTest, PathThatIsNotARegularFileIsSetAsideAndNeverFollowed) {
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / "save.store")));
     EXPECT_EQ(open()->getInt("k"), 1);
     ASSERT_EQ(log_.size(), 1u);
-    EXPECT_NE(log_[0].find("not a regular file"), std::string::npos) << log_[0];
+    const std::string path = (dir_ / "save.store").string();
+    EXPECT_TRUE(log_[0].starts_with("store 'save': " + path + " is not used (not a regular file); moved it to " + path +
+                                    ".damaged-"))
+        << log_[0];
+    EXPECT_TRUE(log_[0].ends_with(" and opened empty")) << log_[0];
   }
   fs::remove_all(outside);
 }
@@ -612,12 +647,37 @@ TEST_F(StoreTest, FailedFlushLogsOnceAndKeepsThePreviousRecord) {
       EXPECT_EQ(open()->getInt("k"), ++gen);
       continue;
     }
-    ASSERT_EQ(log_.size(), 1u);
-    EXPECT_NE(log_[0].find("'save'"), std::string::npos) << log_[0];
+    EXPECT_EQ(log_, std::vector<std::string>{"store 'save': cannot write " + store->filePath() +
+                                             " (database is locked); it keeps its previous record"});
     EXPECT_EQ(open()->getInt("k"), gen);
     EXPECT_TRUE(store->flush()) << "the store recovers once the file is free: " << log_.back();
     EXPECT_EQ(open()->getInt("k"), ++gen);
   }
+}
+
+// A row refused in the middle of the write (here by a trigger another program planted) stops the write there:
+// nothing of the new record reaches the file, not even the rows written before or after the refused one.
+TEST_F(StoreTest, ARefusedRowFailsTheWholeFlushAndTheFileKeepsItsRecord) {
+  auto store = open();
+  for (const char* key : {"a", "b", "c"}) store->set(key, int32_t{1});
+  ASSERT_TRUE(store->flush());
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(store->filePath().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other,
+                         "CREATE TRIGGER refuse BEFORE INSERT ON kv WHEN NEW.key = 'b' "
+                         "BEGIN SELECT RAISE(ABORT, 'b is refused'); END;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(other);
+  sqlite3_close(other);
+
+  for (const char* key : {"a", "b", "c"}) store->set(key, int32_t{2});
+  EXPECT_FALSE(store->flush());
+  EXPECT_EQ(log_, std::vector<std::string>{"store 'save': cannot write " + store->filePath() +
+                                           " (b is refused); it keeps its previous record"});
+  auto reread = open();
+  EXPECT_EQ(reread->keyCount(), 3u);
+  for (const char* key : {"a", "b", "c"}) EXPECT_EQ(reread->getInt(key), 1) << key;
 }
 
 // A full disk, made by a file size limit in a child process: the write fails part way, the file keeps the
@@ -642,6 +702,125 @@ TEST_F(StoreTest, FullDiskFailsTheFlushAndTheStoreRecovers) {
     _exit(0);
   };
   EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
+
+// --- data folders the player's machine makes awkward ---
+
+// A data folder reached through links (a linked home folder, a linked folder inside it) keeps saves like any
+// other; the file is made in the real folder.
+TEST_F(StoreTest, FolderReachedThroughLinksKeepsSaves) {
+  fs::create_directories(dir_ / "real" / "share");
+  fs::create_directory_symlink(dir_ / "real", dir_ / "home");
+  fs::create_directory_symlink("share", dir_ / "real" / "linked-share");
+  const std::string dataDir = (dir_ / "home" / "linked-share" / "Game").string();
+  auto store = KeyValueStore::open(dataDir, "save", [this](const std::string& l) { log_.push_back(l); });
+  store->set("k", int32_t{5});
+  ASSERT_TRUE(store->flush()) << (log_.empty() ? "" : log_[0]);
+  store.reset();
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / "real" / "share" / "Game" / "save.store")));
+  EXPECT_EQ(KeyValueStore::open(dataDir, "save", nullptr)->getInt("k"), 5);
+  EXPECT_TRUE(log_.empty()) << log_[0];
+}
+
+// True when a child process can have mounts of its own (root, or a kernel that lets it): the folder tests
+// below then make a read-only folder or a full disk without touching the machine's.
+bool canMountPrivately() {
+  const pid_t child = fork();
+  if (child == 0)
+    _exit(unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 ? 0 : 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// In a child: mounts of its own from now on, or the child fails.
+void ownMounts() {
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    failChild("no mounts of its own");
+}
+
+// A store holding one key, written and closed; with `alone`, its log folded in and removed, so the file is
+// all there is (as a store closed by an older build leaves it).
+void writeOneKey(const fs::path& dir, bool alone) {
+  auto store = KeyValueStore::open(dir.string(), "save", nullptr);
+  store->set("k", int32_t{7});
+  ASSERT_TRUE(store->flush());
+  store.reset();
+  if (alone) foldIntoFile(dir / "save.store");
+  if (alone) fs::remove(dir / "save.store-shm");
+}
+
+// The store in a folder that cannot take a write reads its record (so Continue is offered), says once that it
+// cannot write, fails each save with a line, and keeps the values in memory.
+void expectReadButNotWritten(const std::string& dir) {
+  std::vector<std::string> lines;
+  auto store = KeyValueStore::open(dir, "save", [&](const std::string& l) { lines.push_back(l); });
+  if (store->getInt("k") != 7) failChild("the record was not read: " + (lines.empty() ? std::string() : lines[0]));
+  if (lines.size() != 1 || lines[0].find("cannot write") == std::string::npos)
+    failChild("open: " + (lines.empty() ? std::string("no line") : lines[0]));
+  store->set("k", int32_t{8});
+  if (store->flush()) failChild("a save succeeded");
+  if (lines.size() != 2) failChild("the failed save wrote no line");
+  if (store->getInt("k") != 8) failChild("the value in memory was lost");
+}
+
+// A read-only folder: mounted read-only when the test can have mounts of its own, else (not root) a folder
+// without write permission.
+TEST_F(StoreTest, ReadOnlyFolderStillOffersItsRecord) {
+  const bool mounts = canMountPrivately();
+  if (!mounts && geteuid() == 0) GTEST_SKIP() << "root without mounts of its own cannot make a read-only folder";
+  for (const bool alone : {false, true}) {
+    SCOPED_TRACE(alone ? "the file alone" : "the file with its log");
+    const fs::path dir = dir_ / (alone ? "alone" : "with-log");
+    fs::create_directory(dir);
+    writeOneKey(dir, alone);
+    auto run = [&] {
+      if (mounts) {
+        ownMounts();
+        if (mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            mount(nullptr, dir.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+          failChild("no read-only bind");
+      } else {
+        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+      }
+      expectReadButNotWritten(dir.string());
+      _exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+    fs::permissions(dir, fs::perms::owner_all);
+  }
+}
+
+// A small file system filled to the last byte: the record is still read and offered, saves fail, and once
+// there is room again the same store saves.
+TEST_F(StoreTest, FullFileSystemStillOffersItsRecordAndSavesOnceThereIsRoom) {
+  if (!canMountPrivately()) GTEST_SKIP() << "no mounts of its own, so no small file system to fill";
+  for (const bool alone : {false, true}) {
+    SCOPED_TRACE(alone ? "the file alone" : "the file with its log");
+    auto run = [&] {
+      ownMounts();
+      const fs::path disk = dir_ / "disk";
+      fs::create_directory(disk);
+      if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=512k") != 0) failChild("no tmpfs");
+      const fs::path dir = disk / "data";
+      fs::create_directory(dir);
+      writeOneKey(dir, alone);
+      {
+        std::ofstream filler(disk / "filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        while (filler.write(block.data(), block.size())) {
+        }
+      }
+      expectReadButNotWritten(dir.string());
+      fs::remove(disk / "filler");
+      auto store = KeyValueStore::open(dir.string(), "save", nullptr);
+      store->set("k", int32_t{9});
+      if (!store->flush()) failChild("no save with room again");
+      if (KeyValueStore::open(dir.string(), "save", nullptr)->getInt("k") != 9) failChild("the save was not kept");
+      _exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+  }
 }
 
 // --- a process killed while writing ---

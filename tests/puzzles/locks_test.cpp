@@ -1,7 +1,8 @@
-// The code and sequence locks on the real game: each lock of the table opens on its code only once its
-// clue is found and only on a click, blocks input through its opening, offers its reward and shows itself
-// open in the scene; misses, the Icon lock's opening, the Apple lock's seed boxes and a game saved in the
-// middle of an opening.
+// The code and sequence locks on the real game: each lock opens on the code its clue shows only once the
+// clue is found and only on a click, opens 300 ms later with input blocked, offers its reward and shows
+// itself open in the scene; near misses and misses, the Icon lock's opening, the Apple lock's seed boxes and
+// a game saved in the middle of an opening. The codes and labels below are the player's, written here
+// apart from the game's lock table, so that a wrong row in that table fails.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <vector>
 
 #include "puzzles/lock_table.h"
-#include "puzzles/lock_view.h"
 #include "tests/game/game_harness.h"
 
 namespace bg::test {
@@ -19,6 +19,36 @@ const std::string kSplash = "wait " + std::to_string(GameHarness::kSplashMs) + "
 constexpr double kStateMs = 1000.0 / 30;
 constexpr double kOpeningMs = 30 * kStateMs;  // longer than any opening animation
 constexpr double kTakeMs = 1100;              // a take's flight into the strip
+constexpr double kOpenDelayMs = 300;          // from the solving click to the opening animation
+
+// What the player knows of a lock: its code as its clue shows it, and the labels of its view.
+struct LockCase {
+  const char* name;
+  bool wheels;            // wheels turned to target states; else buttons pressed in order
+  std::vector<int> code;  // the target state of each wheel, or the button of each click
+  const char* input;      // the label of the input state
+  const char* opening;    // the label the opening plays from
+  const char* reward;     // the label where the reward is offered
+};
+
+// clang-format off
+const LockCase kLockCases[] = {
+    {"Wood", false, {1, 1, 1, 2, 3, 3}, "a1", "a2", "a3"},
+    {"Color", true, {4, 5, 6, 2}, "a2", "a3", "a4"},
+    {"Arrow", true, {2, 4, 2, 4}, "a2", "a3", "a4"},
+    {"Symbol", true, {4, 2, 3, 5}, "a2", "a3", "a4"},
+    {"Icon", false, {1, 2, 3, 4, 5}, "a2", "a2", "a4"},  // opens from the state it stands at
+    {"Apple", true, {5, 4, 2, 3}, "a2", "a3", "a4"},
+    {"Level", true, {4, 10}, "a2", "a3", "a4"},
+};
+// clang-format on
+
+const LockCase& lockCase(const char* name) {
+  for (const LockCase& c : kLockCases)
+    if (std::string(c.name) == name) return c;
+  ADD_FAILURE() << "no lock case " << name;
+  return kLockCases[0];
+}
 
 // Where close-up k lies: its scene and its container.
 struct Place {
@@ -42,7 +72,8 @@ Place placeOf(const LockDef& lock) {
 // One lock on the real game: its close-up opened, its inputs clicked, its view looked at.
 class LockRun {
  public:
-  LockRun(GameHarness& g, const char* name) : g_(g), lock_(*findLock(name)), at_(placeOf(lock_)) {}
+  LockRun(GameHarness& g, const char* name)
+      : g_(g), lock_(*findLock(name)), case_(lockCase(name)), at_(placeOf(lock_)) {}
 
   void enterScene() {
     g_.ads().gotoScreen(std::string(at_.screen) == "main" ? "f1" : "main");
@@ -63,16 +94,16 @@ class LockRun {
     ASSERT_TRUE(g_.tap("Down_btn"));
   }
   void click(int k) { ASSERT_TRUE(g_.tap(at_.closeUp + ".box1.d" + std::to_string(k))) << k; }
-  /// The clicks of the lock's code from the input state's start.
-  void dialCode() {
-    for (int p = 1; p <= lock_.codeLength; ++p) {
-      int c = lock_.code[size_t(p - 1)];
-      if (lock_.kind == LockKind::Sequence)
-        click(c);
-      else
-        for (int n = 1; n < c; ++n) click(p);
+  /// The clicks of `code` from the input state's start: each wheel from state 1 to its target, or each
+  /// button in turn.
+  void dial(const std::vector<int>& code) {
+    for (size_t p = 0; p < code.size(); ++p) {
+      const int input = case_.wheels ? int(p) + 1 : code[p];
+      const int clicks = case_.wheels ? code[p] - 1 : 1;
+      for (int n = 0; n < clicks; ++n) click(input);
     }
   }
+  void dialCode() { dial(case_.code); }
   void setClues(bool v) {
     for (bool* clue : lock_.clues)
       if (clue) *clue = v;
@@ -82,11 +113,13 @@ class LockRun {
   bool inputOn() { return g_.ads().mouseChildren(); }
 
   const LockDef& lock() const { return lock_; }
+  const LockCase& player() const { return case_; }
   const Place& at() const { return at_; }
 
  private:
   GameHarness& g_;
   const LockDef& lock_;
+  const LockCase& case_;
   Place at_;
 };
 
@@ -118,14 +151,16 @@ TEST(Locks, EachLockOpensOnlyOnAClickAfterItsClueAndGivesItsReward) {
     Ads& a = g.ads();
     LockRun r(g, name);
     const LockDef& lock = r.lock();
+    const LockCase& player = r.player();
     a.inventory().array = examinedItems(lock);
     a.inventory().layOutStrip();
     r.enterScene();
     r.open();
-    const std::string input = lock.inputLabel;
+    const std::string input = player.input;
+    EXPECT_EQ(r.view().currentLabel(), input);
 
     // Wheels do not wrap: a wheel clicked past its last state stays there.
-    if (lock.kind == LockKind::Wheel) {
+    if (player.wheels) {
       int states = r.inView("d1")->totalFrames();
       for (int n = 0; n <= states; ++n) r.click(1);
       EXPECT_EQ(r.inView("d1")->currentFrame(), states);
@@ -148,8 +183,8 @@ TEST(Locks, EachLockOpensOnlyOnAClickAfterItsClueAndGivesItsReward) {
     // A wheel already at its last state and its target takes a click and stays: that click opens the lock.
     // Elsewhere the code is dialled afresh on the next visit.
     int lastWheel = 0;
-    for (int p = 1; lock.kind == LockKind::Wheel && p <= lock.inputs; ++p)
-      if (lock.code[size_t(p - 1)] == r.inView("d" + std::to_string(p))->totalFrames()) lastWheel = p;
+    for (size_t p = 0; player.wheels && p < player.code.size(); ++p)
+      if (player.code[p] == r.inView("d" + std::to_string(p + 1))->totalFrames()) lastWheel = int(p) + 1;
     if (lastWheel) {
       r.click(lastWheel);
     } else {
@@ -167,14 +202,18 @@ TEST(Locks, EachLockOpensOnlyOnAClickAfterItsClueAndGivesItsReward) {
     }
     for (int k = 1; k <= lock.inputs; ++k) EXPECT_FALSE(r.inView("d" + std::to_string(k))->buttonMode()) << k;
 
-    // 300 ms later the opening plays with input blocked, then the reward is offered.
-    g.wait(LockView::kOpenDelayMs - 1);
+    // 300 ms later, not sooner, the opening plays with input blocked, then the reward is offered.
+    g.wait(kOpenDelayMs - 1);
     EXPECT_EQ(r.view().currentLabel(), input);
-    g.wait(1 + 2 * kStateMs);
+    EXPECT_FALSE(r.view().isPlaying());
+    g.wait(1);
+    EXPECT_TRUE(r.view().isPlaying());
+    EXPECT_EQ(r.view().currentLabel(), player.opening);
+    g.wait(2 * kStateMs);
     EXPECT_GE(r.view().currentFrame(), lock.blockAt);
     EXPECT_FALSE(r.inputOn());
     g.wait(kOpeningMs);
-    EXPECT_EQ(r.view().currentLabel(), lock.rewardLabel);
+    EXPECT_EQ(r.view().currentLabel(), player.reward);
     EXPECT_TRUE(r.inputOn());
     for (const std::string& reward : rewardsOf(lock)) {
       ASSERT_TRUE(r.inView(reward) && r.inView(reward)->buttonMode()) << reward;
@@ -219,6 +258,36 @@ TEST(Locks, OpeningTheSignpostFindsTheArrowClueAndTheSolvedLeafLockShowsOpen) {
   EXPECT_EQ(a.find("Clip1.mv4.box")->currentFrame(), 2);
 }
 
+// Every wheel but one at its target, or every click but one on its button, leaves the lock shut with its
+// clue found; a wheel one short opens on the click that brings it to its target.
+TEST(Locks, ANearMissStaysShutAndTheClickThatCompletesTheCodeOpens) {
+  for (const LockCase& c : kLockCases) {
+    SCOPED_TRACE(c.name);
+    GameHarness g;
+    ASSERT_EQ(g.run(GameHarness::newGame()), 0) << g.output();
+    LockRun r(g, c.name);
+    r.setClues(true);
+    r.enterScene();
+    for (size_t wrong = 0; wrong < c.code.size(); ++wrong) {
+      SCOPED_TRACE(wrong + 1);
+      std::vector<int> near = c.code;
+      // One wheel a state short of its target (every target is past state 1), or one click on another button.
+      near[wrong] = c.wheels ? near[wrong] - 1 : near[wrong] == 1 ? 2 : 1;
+      r.open();
+      r.dial(near);
+      g.wait(kOpeningMs);
+      EXPECT_FALSE(*r.lock().done);
+      EXPECT_EQ(r.view().currentLabel(), c.input);
+      if (c.wheels && wrong + 1 == c.code.size()) {
+        r.click(int(wrong) + 1);
+        EXPECT_TRUE(*r.lock().done);
+      } else {
+        r.close();
+      }
+    }
+  }
+}
+
 TEST(Locks, AMissedSequenceStaysShutUntilItsInputStateIsEnteredAgain) {
   struct Case {
     const char* lock;
@@ -252,7 +321,7 @@ TEST(Locks, TheIconLockPlaysOnFromTheStateItStandsAtWithoutArmingItsButtonsAgain
   r.enterScene();
   r.open();
   r.dialCode();
-  g.wait(LockView::kOpenDelayMs - 1);
+  g.wait(kOpenDelayMs - 1);
   EXPECT_EQ(r.view().currentFrame(), 2);
   EXPECT_FALSE(r.view().isPlaying());
   for (int ms = 0; ms < 100 && r.view().currentFrame() == 2; ++ms) g.wait(1);
@@ -303,9 +372,10 @@ TEST(Locks, AGameSavedInTheMiddleOfAnOpeningContinuesAtTheReward) {
   std::string script = GameHarness::newGame() + "set ColorClue true\ntap Right_btn\ntap Right_btn\ntap Right_btn\n" +
                        "tap Clip4.mv25\ntap Clip4.mv25.box1.door1\n";
   const LockDef& color = *findLock("Color");
-  for (int p = 1; p <= color.inputs; ++p)
-    for (int n = 1; n < color.code[size_t(p - 1)]; ++n) script += "tap Clip4.mv25.box1.d" + std::to_string(p) + "\n";
-  script += "wait " + std::to_string(int(LockView::kOpenDelayMs + 5 * kStateMs)) + "\ndeactivate\n";
+  const std::vector<int>& code = lockCase("Color").code;
+  for (size_t p = 0; p < code.size(); ++p)
+    for (int n = 1; n < code[p]; ++n) script += "tap Clip4.mv25.box1.d" + std::to_string(p + 1) + "\n";
+  script += "wait " + std::to_string(int(kOpenDelayMs + 5 * kStateMs)) + "\ndeactivate\n";
   ASSERT_EQ(g.run(script), 0) << g.output();
   {
     LockRun r(g, "Color");

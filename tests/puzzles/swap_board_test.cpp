@@ -1,12 +1,14 @@
-// The book and size boards on the real game: the swap rules as one table over both boards, the paired
-// 0.4 s movement with input off, each board solved only with its clue (a layout matched before the clue
-// needs one more swap), the rewards and scene pictures, and the lid and back button laying the board out
-// afresh.
+// The book and size boards on the real game: the swap rules as one table over both boards (a row's last
+// tile is no neighbour of the next row's first), the paired 0.4 s movement with input off, each board solved
+// only with its clue (a layout matched before the clue needs one more swap) 300 ms before its opening, the
+// rewards and scene pictures, and the lid and back button laying the board out afresh. The layouts below are
+// the boards as the player sees them, written apart from the game's board tables.
 #include "puzzles/swap_board.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -16,14 +18,30 @@ namespace bg::test {
 namespace {
 
 constexpr double kStateMs = 1000.0 / 30;
+constexpr double kMoveMs = 400;          // each tile of a swap glides this long
+constexpr double kSuccessDelayMs = 300;  // from the solving swap to the opening animation
 
 struct BoardPlace {
   const char* screen;
   const char* closeUp;  // path of the close-up in its scene
   int closeUpNumber;
+  std::vector<int> start;  // each tile's state as the lid opens, tile 1 first, row by row
 };
-constexpr BoardPlace kBook{"f2", "Clip3.mv15", 15};
-constexpr BoardPlace kSize{"f4", "Clip5.mv33", 33};
+
+// The size board, 4 x 6, with its blocks (state 1) at `blocks` and blanks (state 2) elsewhere.
+std::vector<int> sizeLayout(std::initializer_list<int> blocks) {
+  std::vector<int> layout(24, 2);
+  for (int k : blocks) layout[size_t(k - 1)] = 1;
+  return layout;
+}
+
+// The book board, 4 x 3: pieces 1 to 5, blank 6. The size board: a block at each column's foot.
+const BoardPlace kBook{"f2", "Clip3.mv15", 15, {3, 6, 6, 6, 6, 6, 2, 4, 5, 6, 1, 6}};
+const BoardPlace kSize{"f4", "Clip5.mv33", 33, sizeLayout({21, 22, 23, 24})};
+// The book board solved, and swaps that solve it.
+const std::vector<int> kBookSolved = {6, 2, 1, 6, 6, 3, 6, 6, 6, 4, 5, 6};
+const std::vector<std::pair<int, int>> kBookSolution = {{1, 2},   {7, 3},  {8, 7}, {7, 6}, {9, 10}, {11, 7},
+                                                        {10, 11}, {6, 10}, {2, 6}, {3, 2}, {7, 3}};
 
 bool inputOn(Ads& a) { return a.mouseChildren(); }
 
@@ -55,17 +73,13 @@ void click(GameHarness& g, SwapBoard& b, int k) {
 void swap(GameHarness& g, SwapBoard& b, int first, int second) {
   click(g, b, first);
   click(g, b, second);
-  g.wait(SwapBoard::kMoveMs);
+  g.wait(kMoveMs);
 }
 
 std::vector<int> states(const SwapBoard& b) {
   std::vector<int> s;
   for (int k = 1; k <= b.tileCount(); ++k) s.push_back(b.tile(k)->currentFrame());
   return s;
-}
-
-std::vector<int> startStates(const SwapBoard& b) {
-  return {b.def().start.begin(), b.def().start.begin() + b.tileCount()};
 }
 
 bool atHome(const SwapBoard& b, int k, const std::vector<Point>& home) {
@@ -84,6 +98,7 @@ TEST(SwapBoard, TwoClicksSwapAPieceWithANeighbouringBlankAndAnythingElseOnlyClea
     const BoardPlace* board;
     int first, second;
     bool swaps;
+    std::vector<std::pair<int, int>> before = {};  // swaps made first
   };
   // Book start:  3 . . .  /  . . 2 4  /  5 . 1 .   (6 is blank). Size start: blocks on the bottom row.
   const Case cases[] = {
@@ -95,6 +110,10 @@ TEST(SwapBoard, TwoClicksSwapAPieceWithANeighbouringBlankAndAnythingElseOnlyClea
       {"book: two blanks side by side", &kBook, 2, 3, false},
       {"book: a blank that is not a neighbour", &kBook, 1, 3, false},
       {"book: a diagonal blank", &kBook, 1, 6, false},
+      // With piece 4 moved down, the blank ending row 2 sits just before piece 5, which starts row 3.
+      {"book: the blank ending a row and the piece starting the next", &kBook, 8, 9, false, {{8, 12}}},
+      {"book: the piece starting a row and the blank ending the one above", &kBook, 9, 8, false, {{8, 12}}},
+      {"book: the blank ending a row and the piece below it", &kBook, 8, 12, true, {{8, 12}}},
       {"size: block then the blank above", &kSize, 21, 17, true},
       {"size: blank then the block below", &kSize, 18, 22, true},
       {"size: a blank beside a block stays out of its column", &kSize, 21, 17 + 1, false},
@@ -107,7 +126,13 @@ TEST(SwapBoard, TwoClicksSwapAPieceWithANeighbouringBlankAndAnythingElseOnlyClea
     SwapBoard& b = openBoard(g, *c.board);
     Ads& a = g.ads();
     const std::vector<Point> home = homes(b);
-    std::vector<int> want = startStates(b);
+    std::vector<int> want = c.board->start;
+    ASSERT_EQ(states(b), want);
+    for (auto [x, y] : c.before) {
+      swap(g, b, x, y);
+      std::swap(want[size_t(x - 1)], want[size_t(y - 1)]);
+    }
+    ASSERT_EQ(states(b), want);
     if (c.swaps) std::swap(want[size_t(c.first - 1)], want[size_t(c.second - 1)]);
 
     click(g, b, c.first);
@@ -116,7 +141,7 @@ TEST(SwapBoard, TwoClicksSwapAPieceWithANeighbouringBlankAndAnythingElseOnlyClea
     EXPECT_TRUE(b.tile(c.first)->glow().has_value());
     if (b.tile(c.second)) click(g, b, c.second);
     EXPECT_EQ(inputOn(a), !c.swaps) << "input is off only while tiles move";
-    g.wait(SwapBoard::kMoveMs);
+    g.wait(kMoveMs);
 
     EXPECT_EQ(states(b), want);
     EXPECT_FALSE(b.temp || b.secondclip);
@@ -140,13 +165,13 @@ TEST(SwapBoard, BothTilesGlideToEachOthersPlaceForPointFourSecondsWithInputOff) 
   click(g, b, 2);
   EXPECT_EQ(b.tile(1)->glow()->color, 0xFF0000u);
   EXPECT_FALSE(inputOn(a));
-  g.wait(SwapBoard::kMoveMs / 2);
+  g.wait(kMoveMs / 2);
   const double mid = (home[1].x + home[2].x) / 2;
   EXPECT_GT(b.tile(1)->x(), home[1].x);
   EXPECT_LT(b.tile(2)->x(), home[2].x);
   EXPECT_NEAR(b.tile(1)->x() + b.tile(2)->x(), 2 * mid, 0.01) << "the two move together";
   EXPECT_EQ(b.tile(1)->currentFrame(), 3) << "states change only when both arrive";
-  g.wait(SwapBoard::kMoveMs / 2 - 1);
+  g.wait(kMoveMs / 2 - 1);
   EXPECT_FALSE(inputOn(a));
   g.wait(1);
   EXPECT_TRUE(inputOn(a));
@@ -160,6 +185,7 @@ struct Solve {
   const char* name;
   const BoardPlace* board;
   std::vector<std::pair<int, int>> moves;
+  std::vector<int> target;  // the solved layout
   int reward;
   int rewardRetires;  // FrmArr element set by the take
   int solveRetires;   // FrmArr element set by the success, 0 for none
@@ -178,10 +204,8 @@ std::vector<std::pair<int, int>> sizeSolution() {
 
 TEST(SwapBoard, EachBoardOpensOnlyWithItsClueAndAMatchedLayoutWaitsForTheNextSwap) {
   const Solve cases[] = {
-      {"book", &kBook,
-       {{1, 2}, {7, 3}, {8, 7}, {7, 6}, {9, 10}, {11, 7}, {10, 11}, {6, 10}, {2, 6}, {3, 2}, {7, 3}},
-       item::kCarrotSeed, 15, 0, true, "a5"},
-      {"size", &kSize, sizeSolution(), item::kScissors, 33, 26, false, "a4"},
+      {"book", &kBook, kBookSolution, kBookSolved, item::kCarrotSeed, 15, 0, true, "a5"},
+      {"size", &kSize, sizeSolution(), sizeLayout({8, 10, 13, 19}), item::kScissors, 33, 26, false, "a4"},
   };
   for (const Solve& c : cases) {
     SCOPED_TRACE(c.name);
@@ -191,9 +215,7 @@ TEST(SwapBoard, EachBoardOpensOnlyWithItsClueAndAMatchedLayoutWaitsForTheNextSwa
     a.inventory().array = {item::kBook};
     a.inventory().layOutStrip();
     for (auto [x, y] : c.moves) swap(g, b, x, y);
-    std::vector<int> target(b.def().testStates.begin(), b.def().testStates.begin() + b.def().testCount);
-    for (int i = 0; i < b.def().testCount; ++i)
-      EXPECT_EQ(b.tile(b.def().testTiles[size_t(i)])->currentFrame(), target[size_t(i)]);
+    EXPECT_EQ(states(b), c.target);
     EXPECT_FALSE(*b.def().done) << "the target layout without the clue does nothing";
     g.wait(1000);
     EXPECT_EQ(b.currentLabel(), "a2");
@@ -205,7 +227,7 @@ TEST(SwapBoard, EachBoardOpensOnlyWithItsClueAndAMatchedLayoutWaitsForTheNextSwa
     EXPECT_FALSE(*b.def().done);
     click(g, b, x);  // ... and back
     click(g, b, y);
-    g.wait(SwapBoard::kMoveMs);
+    g.wait(kMoveMs);
     EXPECT_TRUE(*b.def().done);
     EXPECT_FALSE(inputOn(a));
     EXPECT_TRUE(g.shown("Down_btn"));
@@ -216,7 +238,7 @@ TEST(SwapBoard, EachBoardOpensOnlyWithItsClueAndAMatchedLayoutWaitsForTheNextSwa
     }
     for (int k = 1; k <= b.tileCount(); ++k) EXPECT_FALSE(b.tile(k)->buttonMode()) << "m" << k;
 
-    g.wait(SwapBoard::kSuccessDelayMs - 1);
+    g.wait(kSuccessDelayMs - 1);
     EXPECT_EQ(b.currentLabel(), "a2");
     g.wait(1);
     EXPECT_EQ(b.currentLabel(), "a3");
@@ -258,12 +280,12 @@ TEST(SwapBoard, TheBackButtonClosesTheLidAndTheNextOpeningLaysTheBoardOutAfresh)
     ASSERT_TRUE(g.tap(std::string(p->closeUp) + ".box1.door1"));
     EXPECT_EQ(b.currentLabel(), "a2");
     EXPECT_FALSE(g.shown("Down_btn"));
-    EXPECT_EQ(states(b), startStates(b));
+    EXPECT_EQ(states(b), p->start);
     EXPECT_FALSE(b.temp || b.secondclip);
     EXPECT_EQ(b.selectCount, 0);
     // The first click on the new layout starts a new pair, and a swap works as before.
     swap(g, b, piece, blank);
-    EXPECT_EQ(b.tile(blank)->currentFrame(), b.def().start[size_t(piece - 1)]);
+    EXPECT_EQ(b.tile(blank)->currentFrame(), p->start[size_t(piece - 1)]);
   }
 }
 

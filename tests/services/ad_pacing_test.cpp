@@ -70,20 +70,19 @@ TEST(AdPacing, EachConditionAloneStopsTheCount) {
   GameHarness h;
   newGame(h);
   AdPacing& a = h.ads().pacing();
-  a.stopTimer();  // ticks are given by hand
   a.timeCnt = 100;
-  a.timerFun();
+  h.wait(kTick);
   EXPECT_EQ(a.timeCnt, 99) << "all clear: a second counts";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.set(h, true);
-    a.timerFun();
+    a.timerFun();  // a tick while the condition holds
     EXPECT_EQ(a.timeCnt, 99);
     c.set(h, false);
-    a.stopTimer();  // the end of a pause starts one
+    h.wait(kTick);  // the pacing timer itself, still running or started again
+    EXPECT_EQ(a.timeCnt, 98) << "the count goes on once the condition is gone";
+    a.timeCnt = 99;
   }
-  a.timerFun();
-  EXPECT_EQ(a.timeCnt, 98);
 }
 
 TEST(AdPacing, AfterFourHundredTwentySecondsOneCountdownThenTheCountStartsAgain) {
@@ -334,6 +333,37 @@ TEST(AdPacing, EndToEndANewGamePlayedPastTheCountdownWithItsAdvertClosed) {
   EXPECT_EQ(h.ads().currentLabel(), "main");
   std::vector<std::string> logs = h.logs();
   EXPECT_TRUE(has(logs, "[AdMobExample] Screen Dismissed."));
+}
+
+// A shown interstitial covers the game as the phone's full-screen advert does: the game is held as in the
+// background, so neither clock nor score moves while it is up, even if the window comes back to the front
+// under it, and both count again once it is closed. The splash's advert and the one after 420 s of play.
+TEST(AdPacing, AnInterstitialOnScreenHoldsTheClockUntilItCloses) {
+  GameHarness h;
+  const std::string clock = "get Ads.timerunss\nget Ads.score\nget Ads.timedeactive\n";
+  ASSERT_EQ(h.run("wait " + std::to_string(GameHarness::kSplashMs) + "\n" + "tree overlay.service_interstitial\n" +
+                  "service admob close\nwait 0\ntap play_btn\ntap next_btns\nwait 3000\n" + clock +
+                  "wait 416500\nwait 5100\ntree overlay.service_interstitial\n" + clock +
+                  "deactivate\nactivate\nwait 5000\n" + clock +
+                  "tap overlay.service_interstitial.close_btn\nwait 5000\n" + clock),
+            0)
+      << h.output();
+  std::vector<nlohmann::json> r = h.replies();
+  ASSERT_EQ(r.size(), 14u) << h.output();
+  EXPECT_EQ(r[0]["reply"], "tree") << "the splash's advert is up";
+  EXPECT_EQ(r[1]["value"], 3) << "after the splash's advert the game counts";
+  EXPECT_EQ(r[2]["value"], 21);
+  EXPECT_EQ(r[3]["value"], false);
+  EXPECT_EQ(r[4]["reply"], "tree") << "the advert after 420 s of play is up";
+  const int held = r[5]["value"], score = r[6]["value"];
+  EXPECT_EQ(held, AdPacing::kPacingSeconds - 1);
+  EXPECT_EQ(r[7]["value"], true) << "held as in the background";
+  EXPECT_EQ(r[8]["value"], held) << "the window back in front does not uncover the game";
+  EXPECT_EQ(r[9]["value"], score);
+  EXPECT_EQ(r[10]["value"], true);
+  EXPECT_EQ(r[11]["value"], held + 5) << "counting again once it is closed";
+  EXPECT_EQ(r[12]["value"], score + 5 * 7);
+  EXPECT_EQ(r[13]["value"], false);
 }
 
 }  // namespace

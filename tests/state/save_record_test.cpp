@@ -317,6 +317,15 @@ using test::GameHarness;
 
 std::string toMenu() { return "wait " + std::to_string(GameHarness::kSplashMs) + "\nservice admob close\nwait 0\n"; }
 
+// The run's log lines other than the services' ("[AdMobExample] ...") and the network's ("Came..."): the
+// warnings, of which a clean save and Continue write none.
+std::vector<std::string> warnings(const GameHarness& game) {
+  std::vector<std::string> w;
+  for (const std::string& line : game.logs())
+    if (!line.starts_with("[AdMobExample] ") && !line.starts_with("Came")) w.push_back(line);
+  return w;
+}
+
 // The reply of the first `dump` in the run, or null.
 json firstDump(const GameHarness& game) {
   for (const json& r : game.replies())
@@ -341,6 +350,30 @@ TEST(SaveAndContinue, GameLeftInPlayContinuesOnItsScreen) {
   EXPECT_EQ(dump["state"]["KeyTakeArr"], json::array({"", "true", "false"}));
   EXPECT_EQ(dump["state"]["monopen"], true);
   EXPECT_EQ(dump["root"]["once"], true) << "the once-only set-up runs again after Continue";
+}
+
+// A game played (items taken, one used, a close-up retired, seconds counted) and left is saved and continued
+// without a warning, and comes back as it was left.
+TEST(SaveAndContinue, AGamePlayedAndLeftContinuesWithoutAWarning) {
+  GameHarness game;
+  const std::string play =
+      "tap play_btn\ntap next_btns\ntap Clip1.trowel1\nwait 1200\ntap Right_btn\ntap Clip2.driller1\nwait 1200\n"
+      "tap Clip2.mv9\ndrag pannals.content.md1 Clip2.mv9.box1.mchit1\nwait 3000\ntap Clip2.mv9.box1.hammer\n"
+      "wait 1200\ntap Down_btn\nwait 2000\ndump\ndeactivate\n";
+  ASSERT_EQ(game.run(toMenu() + play), 0) << game.output();
+  EXPECT_EQ(warnings(game), std::vector<std::string>{});
+  const json left = firstDump(game);
+  ASSERT_TRUE(left.is_object()) << game.output();
+  ASSERT_EQ(left["root"]["array"], json::array({2, 16})) << "the hammer and the drill held, the trowel used";
+
+  ASSERT_EQ(game.run(toMenu() + "tap loadbtn\ndump\n"), 0) << game.output();
+  EXPECT_EQ(warnings(game), std::vector<std::string>{});
+  const json continued = firstDump(game);
+  ASSERT_TRUE(continued.is_object()) << game.output();
+  EXPECT_EQ(continued["label"], "f1");
+  for (const char* field : {"array", "score", "timerunss", "min", "sec"})
+    EXPECT_EQ(continued["root"][field], left["root"][field]) << field;
+  EXPECT_EQ(continued["state"]["FrmArr"], left["state"]["FrmArr"]);
 }
 
 TEST(SaveAndContinue, PlayThenLeavingOnTheInstructionsLeavesNoContinue) {

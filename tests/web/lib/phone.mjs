@@ -98,10 +98,13 @@ export async function poll(probe, what, ms, every = 50) {
   }
 }
 
+/** A small phone in landscape: 640x360 CSS pixels at device pixel ratio 2. */
+export const SMALL_PHONE = { ...PHONE, viewport: { width: 640, height: 360 } };
+
 export class Phone {
-  /** Opens a new phone context and page in `browser`. */
-  static async open(browser) {
-    const context = await browser.newContext(PHONE);
+  /** Opens a new phone context and page in `browser`, as `device` (Playwright's context options). */
+  static async open(browser, device = PHONE) {
+    const context = await browser.newContext(device);
     const page = await context.newPage();
     return new Phone(context, page, await context.newCDPSession(page));
   }
@@ -144,6 +147,14 @@ export class Phone {
   async field(name) {
     const text = await this.page.evaluate((n) => window.bramblegate.field(n), name);
     return text == null ? null : JSON.parse(text);
+  }
+
+  /** Where the clip at a dot path from the root view is now, in design pixels ({x, y, w, h}), or null. */
+  async bounds(clipPath) {
+    const text = await this.page.evaluate((p) => window.bramblegate.bounds(p), clipPath);
+    if (text == null) return null;
+    const [x, y, w, h] = JSON.parse(text);
+    return { x, y, w, h };
   }
 
   /** Waits until `test(value of field name)` holds. */

@@ -1,0 +1,34 @@
+#include "platform/system/sound_check.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/asset_file.h"
+
+namespace bg {
+
+namespace {
+
+// Longest sound file read: minutes of CD-quality sound, far beyond a click.
+constexpr size_t kMaxSoundBytes = size_t(64) << 20;
+
+}  // namespace
+
+std::string soundFileFault(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!readAssetFile(path, kMaxSoundBytes, &bytes, &why)) return why;
+  if (bytes.empty()) return "is empty";
+  // SDL's own WAV decoder, the one the mixer's WAV loading rests on; it needs no initialised subsystem.
+  SDL_AudioSpec spec{};
+  Uint8* samples = nullptr;
+  Uint32 length = 0;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!SDL_LoadWAV_RW(rw, 1, &spec, &samples, &length)) return std::string("does not decode: ") + SDL_GetError();
+  SDL_FreeWAV(samples);
+  return length == 0 ? "holds no sound" : "";
+}
+
+}  // namespace bg
