@@ -247,9 +247,7 @@ bool ScriptDriver::pointer(const Words& w, const std::string&, std::string* erro
   return true;
 }
 
-bool inView(const Stage& stage, Point p) {
-  return p.x >= 0 && p.y >= 0 && p.x < stage.width() && p.y < stage.height();
-}
+bool inView(const Stage& stage, Point p) { return p.x >= 0 && p.y >= 0 && p.x < stage.width() && p.y < stage.height(); }
 
 Clip* reachableClip(const Stage& stage, const std::string& path, std::string* error) {
   Clip* c = stage.find(path, error);

@@ -2,13 +2,13 @@
 // Runs the real game headless, in-process, on the shipped assets: a script in, its JSON lines out, and
 // the root controller at hand afterwards. Each harness has a data folder of its own (kept across runs of
 // the same harness, so a second run continues what the first saved).
+#include <gtest/gtest.h>
+
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "app/ads.h"
 #include "app/bramblegate_game.h"
