@@ -219,6 +219,7 @@ struct Finished {
   bool won = false;
   std::string why;                     // what is wrong at the end, when not won
   std::map<std::string, int> redone;   // lines of the leg played again that still acted, by kind
+  std::vector<std::string> redoneLines;  // those lines, but the walking ones
 };
 
 /// Takes a continued game (the player stands where Continue put it) to the final page: walks to the start of
@@ -232,6 +233,11 @@ class ResumeAndFinish {
 
   Finished run(size_t leg, size_t played) {
     Finished f;
+    // Not in a scene (Continue was not offered, the game had not begun): the whole path from the menu.
+    if (!isScene(p_.place().screen)) {
+      for (const PathLine& l : m_.lines) p_.play(l.text);
+      return ended(f);
+    }
     for (size_t l = leg; l < m_.legStart.size() && p_.alive(); ++l) {
       const size_t from = m_.legStart[l];
       walkTo(m_.before[from].screen);
@@ -240,13 +246,13 @@ class ResumeAndFinish {
         const bool again = l == leg && i <= played;
         if (l == leg && !line.starts_with("wait ") && p_.place() != m_.before[i]) continue;
         if (again && line.starts_with("tap ") && !p_.clickable(line.substr(4))) continue;
-        if (p_.play(line) && again && !line.starts_with("wait ")) ++f.redone[lineKind(line)];
+        if (!p_.play(line) || !again || line.starts_with("wait ")) continue;
+        const std::string kind = lineKind(line);
+        ++f.redone[kind];
+        if (kind != "walk") f.redoneLines.push_back(line);
       }
     }
-    p_.play("wait 1000");
-    f.why = whyNotWon(p_.ask("dump"));
-    f.won = f.why.empty();
-    return f;
+    return ended(f);
   }
 
   /// What keeps the dump `d` from being the won game: the final page, every Done flag, an empty strip.
@@ -262,6 +268,12 @@ class ResumeAndFinish {
   }
 
  private:
+  Finished& ended(Finished& f) {
+    p_.play("wait 1000");
+    f.why = whyNotWon(p_.ask("dump"));
+    f.won = f.why.empty();
+    return f;
+  }
   // Closes the panel and the open close-up, then walks the scenes by the moves the path made.
   void walkTo(int screen) {
     constexpr int kTries = 20;
