@@ -175,7 +175,8 @@ class Player {
 
 /// What a continued game had to do again, by kind of line.
 inline std::string lineKind(const std::string& line) {
-  static const std::regex walk(R"(tap ((Right|Left|Down)_btn|panel\.btn|Clip\d+\.mv\d+(\.door1)?|pannals\.content\.md\d+))");
+  static const std::regex walk(
+      R"(tap ((Right|Left|Down)_btn|panel\.btn|Clip\d+\.mv\d+(\.door1)?|pannals\.content\.md\d+))");
   static const std::regex code(R"((tap .*\.box1\.(d|m)\d+|drag .*\.box1\.r\d+ .*))");
   if (std::regex_match(line, walk)) return "walk";
   if (std::regex_match(line, code)) return "code";
@@ -188,9 +189,9 @@ inline std::string lineKind(const std::string& line) {
 /// it made: what ResumeAndFinish needs to replay a leg from its start.
 struct PathMap {
   std::vector<PathLine> lines;
-  std::vector<Place> before;                       // the place before each line
+  std::vector<Place> before;                        // the place before each line
   std::map<std::pair<int, int>, std::string> ways;  // a line that walks from one scene to the next
-  std::vector<size_t> legStart;                    // each leg's first line played in a scene
+  std::vector<size_t> legStart;                     // each leg's first line played in a scene
   std::string error;
 
   static PathMap record(const std::string& dataDir, bool adverts) {
@@ -217,8 +218,8 @@ struct PathMap {
 /// The outcome of finishing a continued game.
 struct Finished {
   bool won = false;
-  std::string why;                     // what is wrong at the end, when not won
-  std::map<std::string, int> redone;   // lines of the leg played again that still acted, by kind
+  std::string why;                       // what is wrong at the end, when not won
+  std::map<std::string, int> redone;     // lines of the leg played again that still acted, by kind
   std::vector<std::string> redoneLines;  // those lines, but the walking ones
 };
 

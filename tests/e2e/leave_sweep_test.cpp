@@ -30,9 +30,9 @@ namespace {
 // A moment to leave, after a line of the path has been played.
 struct Moment {
   const char* name;
-  int afterMs;        // the virtual time let pass after the line
-  bool fingerDown;    // a drag line played without its release
-  bool leaveTwice;    // the first Continue is left at once, and the game continued again
+  int afterMs;      // the virtual time let pass after the line
+  bool fingerDown;  // a drag line played without its release
+  bool leaveTwice;  // the first Continue is left at once, and the game continued again
 };
 
 const Moment kMoments[] = {

@@ -256,8 +256,7 @@ TEST(BallRing, ARevealCutShortByClosingTheContinuedViewPlaysAgainOnTheNextVisit)
                   "deactivate\n"),
             0)
       << g.output();
-  ASSERT_EQ(g.run("wait " + std::to_string(GameHarness::kSplashMs) + "\nservice admob close\nwait 0\ntap loadbtn\n"),
-            0)
+  ASSERT_EQ(g.run("wait " + std::to_string(GameHarness::kSplashMs) + "\nservice admob close\nwait 0\ntap loadbtn\n"), 0)
       << g.output();
   ASSERT_TRUE(ring(g));
   EXPECT_EQ(ring(g)->currentLabel(), "a6");
