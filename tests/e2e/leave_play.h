@@ -247,8 +247,12 @@ class ResumeAndFinish {
         const bool again = l == leg && i <= played;
         if (l == leg && !line.starts_with("wait ") && p_.place() != m_.before[i]) continue;
         if (again && line.starts_with("tap ") && !p_.clickable(line.substr(4))) continue;
-        if (!p_.play(line) || !again || line.starts_with("wait ")) continue;
         const std::string kind = lineKind(line);
+        // A drag of an item still held may miss (its use is done): only one that changed the game counts.
+        const bool use = again && kind == "use";
+        const nlohmann::json before = use ? p_.ask("dump")["state"] : nlohmann::json();
+        if (!p_.play(line) || !again || line.starts_with("wait ")) continue;
+        if (use && p_.ask("dump")["state"] == before) continue;
         ++f.redone[kind];
         if (kind != "walk") f.redoneLines.push_back(line);
       }
