@@ -179,7 +179,9 @@ inline std::string lineKind(const std::string& line) {
       R"(tap ((Right|Left|Down)_btn|panel\.btn|Clip\d+\.mv\d+(\.door1)?|pannals\.content\.md\d+))");
   static const std::regex code(R"((tap .*\.box1\.(d|m)\d+|drag .*\.box1\.r\d+ .*))");
   if (std::regex_match(line, walk)) return "walk";
+  static const std::regex door(R"(tap .*\.box1\.(door\d*|open\d+door))");
   if (std::regex_match(line, code)) return "code";
+  if (std::regex_match(line, door)) return "door";
   if (line.starts_with("press ") || line.starts_with("move ") || line.starts_with("release ")) return "pointer";
   if (line.starts_with("drag pannals.")) return "use";
   return "take";
