@@ -56,13 +56,13 @@ void InventoryStrip::addSaveSlots(SaveRecord& record) {
 }
 
 void InventoryStrip::checkRestoredCounts(const SaveRecord::Report& report) {
-  // A unit carried when the game was left is off its count but neither placed nor given back: the units
-  // picked up minus those placed are the ones the player holds. The flowers arrive all three by their cut;
+  // A unit carried when the game was left is off its count but neither placed nor given back: the count is
+  // one short of the units picked up minus those placed, and the unit goes back on it. The flowers arrive all three by their cut;
   // a cut left unfinished is made whole on the next visit of its close-up instead.
   for (const CountedItem& c : countedItems()) {
     if (!c.takeCount && !MyVar::FlowerAddDone) continue;
     const int held = (c.takeCount ? *c.takeCount : c.units) - *c.placedCount;
-    if (held == *c.count || held < 0 || held > c.units) continue;
+    if (*c.count != held - 1 || held > c.units) continue;
     *c.count = held;
     std::string key = c.name;
     key[0] = char(std::toupper(static_cast<unsigned char>(key[0])));
