@@ -57,8 +57,8 @@ void InventoryStrip::addSaveSlots(SaveRecord& record) {
 
 void InventoryStrip::checkRestoredCounts(const SaveRecord::Report& report) {
   // A unit carried when the game was left is off its count but neither placed nor given back: the count is
-  // one short of the units picked up minus those placed, and the unit goes back on it. The flowers arrive all three by their cut;
-  // a cut left unfinished is made whole on the next visit of its close-up instead.
+  // one short of the units picked up minus those placed, and the unit goes back on it. The flowers arrive all three by
+  // their cut; a cut left unfinished is made whole on the next visit of its close-up instead.
   for (const CountedItem& c : countedItems()) {
     if (!c.takeCount && !MyVar::FlowerAddDone) continue;
     const int held = (c.takeCount ? *c.takeCount : c.units) - *c.placedCount;
