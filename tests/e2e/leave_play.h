@@ -49,6 +49,7 @@ struct Place {
 /// The scene screens, the only ones a continued game walks between.
 inline bool isScene(int screen) { return screen >= 4 && screen <= 9; }
 
+/// The game in a process of its own, played one line at a time as a player would.
 class Player {
  public:
   /// Seconds of play before an advert countdown under which the player stands still and sits through it
@@ -65,6 +66,7 @@ class Player {
     for (std::string l; alive_ && std::getline(in, l);) send(l);
   }
 
+  /// Whether the program still answers.
   bool alive() const { return alive_; }
 
   /// Sends `line` and reads what it wrote, up to a `get` sent behind it. False when the line was refused (its
@@ -105,6 +107,7 @@ class Player {
     return v.is_null() ? nlohmann::json(0) : v;
   }
 
+  /// Where the player stands now.
   Place place() {
     Place p;
     p.screen = value("lastFrame").get<int>();
