@@ -1,6 +1,7 @@
 #include "inventory/inventory_strip.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "app/game_root.h"
 #include "clock/play_clock.h"
@@ -9,6 +10,7 @@
 #include "platform/clip/code_classes.h"
 #include "platform/clip/stage.h"
 #include "state/instance_names.h"
+#include "state/my_var.h"
 #include "state/save_record.h"
 
 namespace bg {
@@ -47,7 +49,33 @@ void InventoryStrip::addSaveSlots(SaveRecord& record) {
   record.addSlot("dummymovieclip", ReferenceSlot{});
   record.addSlot("anothermov", ReferenceSlot{});
   record.addSlot("cleartimer", HandleSlot{});
+  // The counts and the pieces first: the strip's check reads the counts to know which counted items are held.
+  record.addRestoreCheck([](const SaveRecord::Report& report) { checkRestoredCounts(report); });
+  record.addRestoreCheck([](const SaveRecord::Report& report) { checkRestoredPieces(report); });
   record.addRestoreCheck([this](const SaveRecord::Report& report) { checkRestoredStrip(report); });
+}
+
+void InventoryStrip::checkRestoredCounts(const SaveRecord::Report& report) {
+  // A unit carried when the game was left is off its count but neither placed nor given back: the count is
+  // one short of the units picked up minus those placed, and the unit goes back on it. The flowers arrive all three by
+  // their cut; a cut left unfinished is made whole on the next visit of its close-up instead.
+  for (const CountedItem& c : countedItems()) {
+    if (!c.takeCount && !MyVar::FlowerAddDone) continue;
+    const int held = (c.takeCount ? *c.takeCount : c.units) - *c.placedCount;
+    if (*c.count != held - 1 || held > c.units) continue;
+    *c.count = held;
+    std::string key = c.name;
+    key[0] = char(std::toupper(static_cast<unsigned char>(key[0])));
+    report(key + "Count", "missed the unit in the hand when the game was left; rebuilt as " + std::to_string(held) +
+                              " from the units picked up and placed");
+  }
+}
+
+void InventoryStrip::checkRestoredPieces(const SaveRecord::Report& report) {
+  // The game left within the check after the second piece's drop: both are fitted, so the lock goes on.
+  if (MyVar::Pieces_hitted || !allSet(MyVar::PieceHitArr)) return;
+  MyVar::Pieces_hitted = true;
+  report("Pieces_hitted", "was left false with both pieces fitted; set");
 }
 
 void InventoryStrip::checkRestoredStrip(const SaveRecord::Report& report) {

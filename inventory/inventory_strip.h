@@ -174,6 +174,10 @@ class InventoryStrip {
   void registerFields(FieldRegistry& root);
 
  private:
+  /// Restore checks (addSaveSlots): a unit carried when the game was left goes back on its count (one short
+  /// of the units picked up and not placed); both pieces fitted means the Farm lock goes on to its buttons.
+  static void checkRestoredCounts(const std::function<void(const std::string&, const std::string&)>& report);
+  static void checkRestoredPieces(const std::function<void(const std::string&, const std::string&)>& report);
   /// The restore check of `array` (addSaveSlots).
   void checkRestoredStrip(const std::function<void(const std::string&, const std::string&)>& report);
   /// A tool's return after a use, or its removal after its last.

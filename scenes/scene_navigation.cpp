@@ -177,8 +177,9 @@ void SceneNavigation::ballRingChecks(bool onClose) {
       // The ball was being dragged: its view-wide handlers go with the view.
       st.off(PointerKind::Move, "ms_mov");
       st.off(PointerKind::Release, "ms_up");
-    } else if ((label == "a5" || label == "a7") && !MyVar::IconDone) {
-      // The reveal after the solved ring plays again on the next visit.
+    } else if ((label == "a5" || label == "a6" || label == "a7") && !MyVar::IconDone) {
+      // The reveal after the solved ring plays again on the next visit; so does one cut short, as a continued
+      // game gives input back while a restored view plays it.
       MyVar::SwapMove_Done = false;
     }
     return;

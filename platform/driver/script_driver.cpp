@@ -27,6 +27,11 @@ std::string nameInRegistry(const std::string& name, bool* rootField) {
   return *rootField ? name.substr(std::string(kRootPrefix).size()) : name;
 }
 
+// The view's size as "WxH", for error lines.
+std::string viewSize(const Stage& stage) {
+  return std::to_string(int(stage.width())) + "x" + std::to_string(int(stage.height()));
+}
+
 bool parseNumber(const std::string& s, double& out) {
   return parseDecimal(s, &out) && std::isfinite(out);
 }
@@ -234,14 +239,20 @@ bool ScriptDriver::pointer(const Words& w, const std::string&, std::string* erro
     return false;
   }
   Stage& s = *host_.stage;
+  if (!inView(s, {x, y})) {
+    *error = w[0] + " at " + w[1] + " " + w[2] + " lies outside the " + viewSize(s) + " view";
+    return false;
+  }
   if (w[0] == "press") s.pointerDown({x, y});
   else if (w[0] == "move") s.pointerMove({x, y});
   else s.pointerUp({x, y});
   return true;
 }
 
-Clip* ScriptDriver::visibleClip(const std::string& path, std::string* error) const {
-  Clip* c = host_.stage->find(path, error);
+bool inView(const Stage& stage, Point p) { return p.x >= 0 && p.y >= 0 && p.x < stage.width() && p.y < stage.height(); }
+
+Clip* reachableClip(const Stage& stage, const std::string& path, std::string* error) {
+  Clip* c = stage.find(path, error);
   if (!c) return nullptr;
   if (!c->shown()) {
     *error = "clip '" + path + "' is hidden";
@@ -251,11 +262,16 @@ Clip* ScriptDriver::visibleClip(const std::string& path, std::string* error) con
     *error = "clip '" + path + "' shows nothing";
     return nullptr;
   }
+  // A player reaches a clip only where the view shows it: an icon parked beside the strip is out of reach.
+  if (!inView(stage, c->bounds().center())) {
+    *error = "clip '" + path + "' has its centre outside the " + viewSize(stage) + " view";
+    return nullptr;
+  }
   return c;
 }
 
 bool ScriptDriver::tap(const Words& w, const std::string&, std::string* error) {
-  Clip* c = visibleClip(w[1], error);
+  Clip* c = reachableClip(*host_.stage, w[1], error);
   if (!c) return false;
   Point p = c->bounds().center();
   host_.stage->pointerMove(p);
@@ -270,10 +286,10 @@ bool ScriptDriver::drag(const Words& w, const std::string&, std::string* error) 
     *error = "drag steps must be a whole number from 1 to " + std::to_string(kMaxDragSteps) + ", not '" + w[3] + "'";
     return false;
   }
-  Clip* from = visibleClip(w[1], error);
+  Clip* from = reachableClip(*host_.stage, w[1], error);
   if (!from) return false;
   Point a = from->bounds().center();
-  Clip* to = visibleClip(w[2], error);
+  Clip* to = reachableClip(*host_.stage, w[2], error);
   if (!to) return false;
   Point b = to->bounds().center();
   Stage& s = *host_.stage;

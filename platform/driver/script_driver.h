@@ -36,6 +36,12 @@ struct DriverHost {
 /// a null JSON when there is no such field.
 nlohmann::json readField(const FieldRegistry& state, const FieldRegistry& root, const std::string& name);
 
+/// Whether `p` lies inside the design view, the only place a pointer can be.
+bool inView(const Stage& stage, Point p);
+/// The clip at `path` if a player can touch it: shown, drawing something, its centre inside the view; else
+/// nullptr with `error` saying why.
+Clip* reachableClip(const Stage& stage, const std::string& path, std::string* error);
+
 class ScriptDriver {
  public:
   ScriptDriver(DriverHost host, std::ostream& out);
@@ -80,7 +86,6 @@ class ScriptDriver {
   bool quit(const Words& w, const std::string& rest, std::string* error);
   /// The registry of `name` ("Ads.X" the root's, else the state's) and the field's name in it, or nullptr.
   FieldRegistry* fieldOf(const std::string& name, std::string* field, std::string* error) const;
-  Clip* visibleClip(const std::string& path, std::string* error) const;
   nlohmann::ordered_json treeOf(const Clip& c) const;
   void reply(const nlohmann::ordered_json& j);
 

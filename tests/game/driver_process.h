@@ -23,8 +23,13 @@ class DriverProcess {
   /// How long a read waits for the program before it counts as hung.
   static constexpr int kAnswerTimeoutMs = 60000;
 
-  /// Starts the program headless on standard input with the data folder `dataDir`.
-  explicit DriverProcess(const std::string& dataDir) {
+  /// Starts the program headless on standard input with the data folder `dataDir` and `extraArgs` after.
+  explicit DriverProcess(const std::string& dataDir, const std::vector<std::string>& extraArgs = {}) {
+    std::vector<std::string> args{BG_BINARY, "--headless", "--script", "-", "--data-dir", dataDir};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     // A write to a program that has died must fail, not end the test.
     std::signal(SIGPIPE, SIG_IGN);
     int in[2], out[2];
@@ -34,7 +39,7 @@ class DriverProcess {
       dup2(in[0], STDIN_FILENO);
       dup2(out[1], STDOUT_FILENO);
       close(in[0]), close(in[1]), close(out[0]), close(out[1]);
-      execl(BG_BINARY, BG_BINARY, "--headless", "--script", "-", "--data-dir", dataDir.c_str(), nullptr);
+      execv(BG_BINARY, argv.data());
       _exit(127);
     }
     close(in[0]);

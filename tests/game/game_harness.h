@@ -2,16 +2,17 @@
 // Runs the real game headless, in-process, on the shipped assets: a script in, its JSON lines out, and
 // the root controller at hand afterwards. Each harness has a data folder of its own (kept across runs of
 // the same harness, so a second run continues what the first saved).
+#include <gtest/gtest.h>
+
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include "app/ads.h"
 #include "app/bramblegate_game.h"
+#include "platform/driver/script_driver.h"
 #include "platform/host/host.h"
 #include "state/my_var.h"
 
@@ -78,12 +79,13 @@ class GameHarness {
   std::string output() const { return out_.str(); }
 
   Ads& ads() { return *game_->ads(); }
-  /// Presses and releases at the centre of the clip at `path`, as the driver's `tap` does; false if it is
-  /// absent or hidden.
+  /// Presses and releases at the centre of the clip at `path`, as the driver's `tap` does; false if no player
+  /// could touch it (absent, hidden, or outside the view).
   bool tap(const std::string& path) {
     Stage& st = host_->stage();
-    Clip* c = st.find(path);
-    if (!c || !c->shown()) return false;
+    std::string why;
+    Clip* c = reachableClip(st, path, &why);
+    if (!c) return false;
     Point p = c->bounds().center();
     st.pointerMove(p);
     st.pointerDown(p);
@@ -92,12 +94,13 @@ class GameHarness {
     return true;
   }
   /// Presses the clip at `from`, moves in ten steps to the centre of the clip at `to` and releases there, as
-  /// the driver's `drag` does; false if either is absent or hidden.
+  /// the driver's `drag` does; false if no player could touch either.
   bool drag(const std::string& from, const std::string& to) {
     Stage& st = host_->stage();
-    Clip* a = st.find(from);
-    Clip* b = st.find(to);
-    if (!a || !a->shown() || !b || !b->shown()) return false;
+    std::string why;
+    Clip* a = reachableClip(st, from, &why);
+    Clip* b = a ? reachableClip(st, to, &why) : nullptr;
+    if (!a || !b) return false;
     Point p = a->bounds().center(), q = b->bounds().center();
     st.pointerMove(p);
     st.pointerDown(p);

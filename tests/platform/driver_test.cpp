@@ -167,6 +167,42 @@ TEST(Driver, TapRefusesAHiddenClipAndWaitMovesTheVirtualClock) {
   EXPECT_EQ(f.lines()[0], (json{{"error", "clip 'box.inner' is hidden"}, {"line", 2}}));
 }
 
+// Nothing a player cannot do: a pointer outside the 800x480 view, or a tap or drag on a clip that is hidden or
+// whose centre lies outside the view, is an error line and presses nothing.
+TEST(Driver, RefusesWhatNoPlayerCanDo) {
+  const struct {
+    const char* line;
+    std::function<void(DriverFixture&)> arrange;
+  } cases[] = {
+      {"press -1 100", {}},
+      {"press 800 100", {}},
+      {"move 400 480", {}},
+      {"release 400 -0.5", {}},
+      {"tap box", [](DriverFixture& f) { f.at("box").setX(854); }},
+      {"tap box", [](DriverFixture& f) { f.at("box").setY(-40); }},
+      {"tap box", [](DriverFixture& f) { f.at("box").setVisible(false); }},
+      {"drag box ring", [](DriverFixture& f) { f.at("box").setX(-1500); }},
+      {"drag box ring", [](DriverFixture& f) { f.at("ring").setX(790); }},
+      {"drag box ring", [](DriverFixture& f) { f.at("ring").setVisible(false); }},
+  };
+  for (const auto& c : cases) {
+    DriverFixture f;
+    if (c.arrange) c.arrange(f);
+    int presses = 0, moves = 0;
+    f.stage->on(PointerKind::Press, "p", [&](const PointerEvent&) { ++presses; });
+    f.stage->on(PointerKind::Move, "m", [&](const PointerEvent&) { ++moves; });
+    EXPECT_EQ(f.run(std::string(c.line) + "\n"), 1) << c.line;
+    auto out = f.lines();
+    ASSERT_EQ(out.size(), 1u) << c.line << ": " << f.out.str();
+    EXPECT_EQ(out[0]["line"], 1) << c.line;
+    EXPECT_EQ(presses + moves, 0) << c.line;
+    EXPECT_FALSE(f.stage->pointerIsDown()) << c.line;
+  }
+  // The view's last pixels are still inside it.
+  DriverFixture f;
+  EXPECT_EQ(f.run("press 0 0\nmove 799.5 479.5\nrelease 799.5 479.5\n"), 0) << f.out.str();
+}
+
 TEST(Driver, TreeDescribesClipsWithBoundsInViewCoordinates) {
   DriverFixture f;
   f.at("box.inner").setMouseChildren(false);

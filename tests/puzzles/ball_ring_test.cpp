@@ -247,5 +247,27 @@ TEST(BallRing, AContinuedGameWithTheSolvedRingOpenPlaysTheRevealOnTheNextVisit) 
   EXPECT_EQ(ring(g)->currentLabel(), "a6");
 }
 
+// Left within the wait after the solving hop: the continued game plays the reveal in the restored view with
+// input on, and a close during it must not lose the clue.
+TEST(BallRing, ARevealCutShortByClosingTheContinuedViewPlaysAgainOnTheNextVisit) {
+  GameHarness g;
+  ASSERT_EQ(g.run(GameHarness::newGame() +
+                  "set SwapMoveDone true\nset lastFrame 8\nset cframe 8\nset TopCount 30\nset downPressed true\n"
+                  "deactivate\n"),
+            0)
+      << g.output();
+  ASSERT_EQ(g.run("wait " + std::to_string(GameHarness::kSplashMs) + "\nservice admob close\nwait 0\ntap loadbtn\n"), 0)
+      << g.output();
+  ASSERT_TRUE(ring(g));
+  EXPECT_EQ(ring(g)->currentLabel(), "a6");
+  ASSERT_TRUE(g.tap("Down_btn"));
+  EXPECT_FALSE(MyVar::IconClue);
+  ASSERT_TRUE(g.tap(kCloseUp));
+  EXPECT_EQ(ring(g)->currentLabel(), "a6");
+  g.wait(160 * kStateMs);
+  EXPECT_EQ(ring(g)->currentLabel(), "a7");
+  EXPECT_TRUE(MyVar::IconClue);
+}
+
 }  // namespace
 }  // namespace bg::test

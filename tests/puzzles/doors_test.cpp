@@ -106,6 +106,8 @@ TEST(Doors, AShutDoorOffersItsOpenerAndWhatLiesBehindIsTakenOnce) {
       EXPECT_FALSE(p.at(c.closeUp)->buttonMode());
     }
     if (c.screen && c.retires) continue;
+    // An examined item taken apart for what it held (the icon box) has left the strip: nothing to look at.
+    if (!c.screen && !p.holds(c.examined)) continue;
     view = showDoor(p, c);
     ASSERT_TRUE(view);
     EXPECT_EQ(view->currentLabel(), d.openAt);

@@ -52,8 +52,14 @@ const std::set<std::string> kRootKeys = {
 
 // State-store values that a plain rule (true, 1, every flag set) would not give well.
 const std::map<std::string, json> kStoreOverrides = {
-    {"lastFrame", 7}, {"TopCount", 12}, {"cframe", 7}, {"bgf", 5}, {"panelFrame", 2.5},
-    {"SeedboxArr", json::array({"", 41, 39, 40})}};
+    {"lastFrame", 7},
+    {"TopCount", 12},
+    {"cframe", 7},
+    {"bgf", 5},
+    {"panelFrame", 2.5},
+    {"SeedboxArr", json::array({"", 41, 39, 40})},
+    // The three flowers cut and one placed leave two held: one would be a flower lost in the hand.
+    {"FlowerCount", 2}};
 
 // A saved value for every saved state-store field: true for flags, 1 for ints, every element of a flag
 // array set, and the overrides above.
