@@ -2,15 +2,51 @@
 
 #include <SDL_syswm.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <iterator>
 
 namespace bg {
 
 namespace {
 
 constexpr int kQueuedAlready = 0;  // XEventsQueued's mode that looks at Xlib's queue without reading
+constexpr int kQuitSignals[] = {SIGTERM, SIGINT};
+
+// The pipe a quit signal writes to, and the handlers it replaced. Globals: a signal handler reaches
+// nothing else.
+int gSignalPipe[2] = {-1, -1};
+struct sigaction gOld[2];
+
+void wakeOnSignal(int sig) {
+  const int saved = errno;
+  for (size_t i = 0; i < std::size(kQuitSignals); ++i)
+    if (kQuitSignals[i] == sig && gOld[i].sa_handler != SIG_DFL && gOld[i].sa_handler != SIG_IGN)
+      gOld[i].sa_handler(sig);
+  const char c = 's';
+  (void)!write(gSignalPipe[1], &c, 1);
+  errno = saved;
+}
+
+// Wraps SDL's quit-signal handlers; false (nothing changed) when SDL handles none.
+bool wrapQuitSignals() {
+  for (size_t i = 0; i < std::size(kQuitSignals); ++i) {
+    if (sigaction(kQuitSignals[i], nullptr, &gOld[i]) != 0 || (gOld[i].sa_flags & SA_SIGINFO) ||
+        gOld[i].sa_handler == SIG_DFL || gOld[i].sa_handler == SIG_IGN)
+      return false;
+  }
+  if (pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  struct sigaction wake {};
+  wake.sa_handler = wakeOnSignal;
+  sigemptyset(&wake.sa_mask);
+  for (int sig : kQuitSignals) sigaction(sig, &wake, nullptr);
+  return true;
+}
 
 }  // namespace
 
@@ -27,7 +63,15 @@ DisplayWait::DisplayWait(SDL_Window* window) {
   queued_ = reinterpret_cast<int (*)(void*, int)>(dlsym(RTLD_DEFAULT, "XEventsQueued"));
   if (!number || !flush_ || !queued_) return;
   connection_ = number(info.info.x11.display);
-  if (connection_ >= 0) display_ = info.info.x11.display;
+  // Without the signal pipe a quit signal could wait for the next timer: SDL's own wait is used then.
+  if (connection_ < 0 || !(wrapped_ = wrapQuitSignals())) return;
+  display_ = info.info.x11.display;
+}
+
+DisplayWait::~DisplayWait() {
+  if (!wrapped_) return;
+  for (size_t i = 0; i < std::size(kQuitSignals); ++i) sigaction(kQuitSignals[i], &gOld[i], nullptr);
+  for (int& fd : gSignalPipe) close(fd), fd = -1;
 }
 
 DisplayWait::Woke DisplayWait::wait(int ms, int fd) {
@@ -37,14 +81,19 @@ DisplayWait::Woke DisplayWait::wait(int ms, int fd) {
     woke.display = true;
     return woke;
   }
-  pollfd fds[2] = {{connection_, POLLIN, 0}, {fd, POLLIN, 0}};
-  int n = ::poll(fds, fd >= 0 ? 2 : 1, ms);
+  pollfd fds[3] = {{connection_, POLLIN, 0}, {gSignalPipe[0], POLLIN, 0}, {fd, POLLIN, 0}};
+  int n = ::poll(fds, fd >= 0 ? 3 : 2, ms);
   if (n < 0) {
     woke.display = true;  // a signal (EINTR), which SDL turns into an event when pumped, or a broken wait
     return woke;
   }
-  woke.display = fds[0].revents != 0;
-  woke.fd = fd >= 0 && fds[1].revents != 0;
+  if (fds[1].revents) {
+    char drain[16];
+    while (read(gSignalPipe[0], drain, sizeof drain) > 0) {
+    }
+  }
+  woke.display = fds[0].revents != 0 || fds[1].revents != 0;
+  woke.fd = fd >= 0 && fds[2].revents != 0;
   return woke;
 }
 

@@ -6,10 +6,16 @@
 
 namespace bg {
 
-/// Waits on the X connection of a window made by SDL's x11 video driver; unusable on other drivers.
+/// Waits on the X connection of a window made by SDL's x11 video driver; unusable on other drivers. While
+/// it exists, SIGTERM and SIGINT (which SDL turns into a quit when its events are next pumped) also end
+/// a wait: their handlers are wrapped to write to a pipe the wait watches. One exists at a time.
 class DisplayWait {
  public:
   explicit DisplayWait(SDL_Window* window);
+  /// Puts the signal handlers back.
+  ~DisplayWait();
+  DisplayWait(const DisplayWait&) = delete;
+  DisplayWait& operator=(const DisplayWait&) = delete;
   /// Whether the window is on X11 and its connection was found.
   bool usable() const { return display_ != nullptr; }
 
@@ -27,6 +33,7 @@ class DisplayWait {
   int connection_ = -1;
   int (*flush_)(void*) = nullptr;
   int (*queued_)(void*, int) = nullptr;
+  bool wrapped_ = false;  // the signal handlers are ours
 };
 
 }  // namespace bg
