@@ -16,7 +16,7 @@ namespace bg {
 namespace {
 
 constexpr int kQueuedAlready = 0;  // XEventsQueued's mode that looks at Xlib's queue without reading
-constexpr int kQuitSignals[] = {SIGTERM, SIGINT};
+constexpr int kQuitSignals[] = {SIGTERM, SIGINT};  // SIGTERM first: without it the wait is not used
 
 // The pipe a quit signal writes to, and the handlers it replaced. Globals: a signal handler reaches
 // nothing else.
@@ -26,25 +26,26 @@ struct sigaction gOld[2];
 void wakeOnSignal(int sig) {
   const int saved = errno;
   for (size_t i = 0; i < std::size(kQuitSignals); ++i)
-    if (kQuitSignals[i] == sig && gOld[i].sa_handler != SIG_DFL && gOld[i].sa_handler != SIG_IGN)
-      gOld[i].sa_handler(sig);
+    if (kQuitSignals[i] == sig) gOld[i].sa_handler(sig);
   const char c = 's';
   (void)!write(gSignalPipe[1], &c, 1);
   errno = saved;
 }
 
-// Wraps SDL's quit-signal handlers; false (nothing changed) when SDL handles none.
+// Wraps SDL's handlers of the quit signals it handles (an ignored one stays ignored); false (nothing
+// changed) when it handles no SIGTERM.
 bool wrapQuitSignals() {
+  bool wrap[std::size(kQuitSignals)] = {};
   for (size_t i = 0; i < std::size(kQuitSignals); ++i) {
-    if (sigaction(kQuitSignals[i], nullptr, &gOld[i]) != 0 || (gOld[i].sa_flags & SA_SIGINFO) ||
-        gOld[i].sa_handler == SIG_DFL || gOld[i].sa_handler == SIG_IGN)
-      return false;
+    if (sigaction(kQuitSignals[i], nullptr, &gOld[i]) != 0) return false;
+    wrap[i] = !(gOld[i].sa_flags & SA_SIGINFO) && gOld[i].sa_handler != SIG_DFL && gOld[i].sa_handler != SIG_IGN;
   }
-  if (pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  if (!wrap[0] || pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   struct sigaction wake {};
   wake.sa_handler = wakeOnSignal;
   sigemptyset(&wake.sa_mask);
-  for (int sig : kQuitSignals) sigaction(sig, &wake, nullptr);
+  for (size_t i = 0; i < std::size(kQuitSignals); ++i)
+    if (wrap[i]) sigaction(kQuitSignals[i], &wake, nullptr);
   return true;
 }
 
