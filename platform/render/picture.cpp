@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "platform/render/raster.h"
@@ -21,21 +19,29 @@ bool endsWithSvg(const std::string& path) {
   return ext == ".svg";
 }
 
-// Reads a whole file of at most kMaxPictureBytes; false with a reason.
-bool readPictureFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* why) {
-  std::ifstream in(path, std::ios::binary);
-  std::error_code ec;
+// Reads a whole file of at most kMaxPictureBytes, or with `head` set at most that many bytes of its
+// start; false with a reason.
+bool readPictureFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* why, size_t head = 0) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) {
     *why = "cannot open the file";
-  } else if (std::filesystem::file_size(path, ec) > kMaxPictureBytes && !ec) {
-    *why = "the file is too large";
-  } else {
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.bad()) return true;
-    *why = "cannot read the file";
+    return false;
   }
+  const std::streamoff size = in.tellg();
+  if (size < 0 || uint64_t(size) > kMaxPictureBytes) {
+    *why = size < 0 ? "cannot read the file" : "the file is too large";
+    return false;
+  }
+  bytes->resize(head ? std::min(head, size_t(size)) : size_t(size));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes->data()), std::streamsize(bytes->size()));
+  if (in.gcount() == std::streamsize(bytes->size())) return true;
+  *why = "cannot read the file";
   return false;
 }
+
+// Bytes of an SVG's start read at load for its size: the root element's attributes come first.
+constexpr size_t kSvgHeadBytes = 1024;
 
 constexpr size_t kPngHeaderBytes = 24;  // signature 8, chunk length 4, "IHDR" 4, width 4, height 4
 
@@ -94,22 +100,25 @@ std::shared_ptr<Picture> Picture::load(const std::string& path, std::string* err
     if (error) *error = path + ": " + why;
     return std::shared_ptr<Picture>();
   };
-  std::vector<uint8_t> bytes;
-  std::string why;
-  if (!readPictureFile(path, &bytes, &why)) return fail(why);
-
   auto pic = std::make_shared<Picture>();
   pic->path_ = path;
   pic->svg_ = endsWithSvg(path);
   // Refused at load rather than drawn as a blank on some screen later.
   if (pic->svg_ && !kSvgRaster) return fail(kNoSvgRaster);
+  std::vector<uint8_t> bytes;
+  std::string why;
   double w = 0, h = 0;
+  // An SVG's size is in its root element: only the file's start is read now, and nothing is rasterised.
+  // Reading, parsing and rasterising every picture at start-up would take most of the start time; the
+  // first drawing or hit test reads the rest (a test rasterises every shipped picture, so a broken file is
+  // caught before it ships).
+  if (pic->svg_ && !readPictureFile(path, &bytes, &why, kSvgHeadBytes)) return fail(why);
   if (pic->svg_ && svgSize(bytes, &w, &h)) {
-    // The size is in the root element: nothing is rasterised now. Parsing and rasterising every picture
-    // at start-up would take most of the start time; the first drawing or hit test does it (a test
-    // rasterises every shipped picture, so a broken file is caught before it ships).
     if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide) return fail("the picture's size is out of range");
+    bytes.clear();
+    pic->bytesRead_ = false;
   } else {
+    if (!readPictureFile(path, &bytes, &why)) return fail(why);
     SurfacePtr img = rasterise(bytes, pic->svg_, 0, &why);
     if (!img) return fail(why);
     w = img->w, h = img->h;
@@ -124,7 +133,7 @@ std::shared_ptr<Picture> Picture::load(const std::string& path, std::string* err
 void Picture::buildMask() const {
   // An SVG's mask comes from the rasteriser's alpha directly: no RGBA surface is made for it.
   AlphaMask m;
-  if (svg_ && svgMask(bytes_, &m, nullptr) && m.width() == std::max(1, int(std::lround(w_))) &&
+  if (svg_ && svgMask(bytes(), &m, nullptr) && m.width() == std::max(1, int(std::lround(w_))) &&
       m.height() == std::max(1, int(std::lround(h_)))) {
     mask_ = std::move(m);
     maskBuilt_ = true;

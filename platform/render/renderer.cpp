@@ -18,6 +18,9 @@ constexpr double kMaxBlur = 255;  // design pixels; wider glows cost much and sh
 constexpr int kMaxPasses = 3;     // the highest glow quality
 constexpr int kMaxByte = 255;
 constexpr double kMaxCoord = 1 << 20;  // output pixels from the origin
+// A picture the tree has not shown for this long is rasterised again when it comes back, rather than kept:
+// the screens left behind would otherwise hold most of the memory.
+constexpr uint64_t kKeepUnshownMs = 2000;
 
 uint8_t toByte(double v) { return uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * kMaxByte)); }
 
@@ -171,6 +174,15 @@ void Renderer::dropCaches() {
   fonts_.clear();
 }
 
+void Renderer::dropUnshownPictures() {
+  std::erase_if(pictures_, [&](auto& kv) {
+    if (kv.second.shownMs + kKeepUnshownMs >= nowMs_) return false;
+    destroy(kv.second.tex.tex);
+    for (auto& g : kv.second.glows) destroy(g.tex.tex);
+    return true;
+  });
+}
+
 void Renderer::report(const std::string& line) {
   if (reported_.count(line)) return;
   reported_.insert(line);
@@ -215,6 +227,8 @@ void Renderer::render(Stage& stage) {
   if (soft != soft_) dropCaches();
   soft_ = soft;
   ++frame_;
+  nowMs_ = SDL_GetTicks64();
+  walked_ = false;
 
   if (!(partial_ && renderPartial(stage))) {
     cull_ = nullptr;
@@ -229,7 +243,11 @@ void Renderer::render(Stage& stage) {
       SDL_RenderClear(sdl_);
     }
     drawClip(stage.top(), Affine{sx_, 0, 0, sy_, 0, 0}, 1);
+    walked_ = true;
   }
+  // The tree was walked (a whole frame, or a partial one that changed something): what it did not show for
+  // a while goes.
+  if (walked_) dropUnshownPictures();
   // Texts not drawn this frame are no longer shown (or show other words now).
   std::erase_if(texts_, [&](auto& kv) {
     if (kv.second.frame == frame_) return false;
@@ -357,6 +375,7 @@ bool Renderer::renderPartial(Stage& stage) {
     // One walk of the tree: each picture is drawn once into every damaged rectangle it meets, clipped to it.
     cull_ = &damage_.rects();
     drawClip(stage.top(), Affine{sx_, 0, 0, sy_, 0, 0}, 1);
+    walked_ = true;
     cull_ = nullptr;
     if (!soft_) SDL_RenderSetClipRect(sdl_, nullptr);
   }
@@ -508,6 +527,7 @@ Renderer::Tex Renderer::upload(SurfacePtr s, const Rect& local) {
 Renderer::PictureEntry* Renderer::pictureEntry(const std::shared_ptr<Picture>& pic) {
   auto it = pictures_.find(pic.get());
   if (it != pictures_.end()) {
+    it->second.shownMs = nowMs_;
     if (!it->second.owner.expired()) return &it->second;
     // The picture this entry was made for is gone and a new one took its address.
     destroy(it->second.tex.tex);
@@ -516,6 +536,7 @@ Renderer::PictureEntry* Renderer::pictureEntry(const std::shared_ptr<Picture>& p
   }
   PictureEntry e;
   e.owner = pic;
+  e.shownMs = nowMs_;
   // An SVG is drawn again at the output's scale, as far as the renderer's textures reach; a PNG is scaled
   // as a texture.
   if (pic->isSvg())

@@ -98,6 +98,7 @@ class Renderer {
     double scale = 0;                    // texture pixels a design pixel (an SVG's rasterisation scale)
     Tex tex;
     std::vector<GlowTex> glows;
+    uint64_t shownMs = 0;  // when the tree last showed it (SDL_GetTicks64)
   };
   struct TextKey {
     std::string text, font;
@@ -137,6 +138,7 @@ class Renderer {
   static TextKeyView view(const TextKey& k) { return {k.text, k.font, k.size, k.bold, k.align, k.width, k.rgb}; }
 
   void dropCaches();
+  void dropUnshownPictures();
   void drawClip(const Clip& c, const Affine& parent, double parentAlpha);
   /// What one clip draws of its own, to notice what changed between frames.
   struct Look {
@@ -176,6 +178,8 @@ class Renderer {
   int outW_ = 0, outH_ = 0;
   double sx_ = 1, sy_ = 1, rasterScale_ = 1;
   uint64_t frame_ = 0;
+  uint64_t nowMs_ = 0;  // when this frame began (SDL_GetTicks64)
+  bool walked_ = false;  // this frame walked the whole tree, finding every picture it shows
   bool partial_ = false;
   double lastArea_ = 0;
   SDL_Texture* frameTex_ = nullptr;  // the kept frame of a partial redraw
