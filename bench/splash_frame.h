@@ -29,8 +29,7 @@ class SplashScene {
     opt.script.push_back('-');  // standard input (a one-letter literal here trips a false -Wrestrict of GCC 12)
     host_ = std::make_unique<Host>(std::move(opt), HostSettings{});
     std::istringstream script(kToSplashAnimation);
-    std::ostringstream out;
-    if (host_->runScript(game_, script, out) != 0) error = "the game did not reach its splash: " + out.str();
+    if (host_->runScript(game_, script, out_) != 0) error = "the game did not reach its splash: " + out_.str();
     game_.activate();  // the script's end sent the game to the background; the player is back
   }
   ~SplashScene() {
@@ -51,6 +50,7 @@ class SplashScene {
 
  private:
   BramblegateGame game_;
+  std::ostringstream out_;  // the driver's events, which go on as the frames run (declared before the host)
   std::unique_ptr<Host> host_;
 };
 

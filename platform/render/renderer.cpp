@@ -297,14 +297,17 @@ void Renderer::collectLooks(const Clip& c, const Affine& parent, double parentAl
   Look look;
   size_t& h = look.signature;
   for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty, alpha}) mix(h, v);
-  mix(h, size_t(c.currentFrame()));
   mix(h, reinterpret_cast<size_t>(&c.clipClass()));
   mix(h, place);
+  // What the clip's state shows, not the state's number: a clip that steps through states drawing the same
+  // pictures in the same places (a timeline driving its children) changes nothing of its own.
   int state = c.currentFrame();
   for (const ArtDef& art : c.clipClass().art) {
     if (!art.picture || !art.span.contains(state)) continue;
     Placement p = placementAt(art.at, art.keys, state);
     if (!p.visible || p.alpha <= 0) continue;
+    mix(h, reinterpret_cast<size_t>(art.picture.get()));
+    for (double v : {p.x, p.y, p.scaleX, p.scaleY, p.rotation, p.alpha}) mix(h, v);
     look.area = look.area.united(placed(m, p).mapRect({0, 0, art.picture->width(), art.picture->height()}));
   }
   if (const TextDef* def = c.textDef()) {
