@@ -2,7 +2,7 @@
 // text changes, and the frame is drawn and shown on the window's surface by the software renderer, only
 // the damaged rectangles (aim: at most 0.2 ms median). The game runs on the shipped assets in the first
 // scene, on SDL's dummy video driver (a window in memory), so the figure leaves out the display server.
-// Beside it, a frame of the splash's animation drawn the same way at 720x432 and 1200x720
+// Beside it, a frame of the splash's animation drawn the same way at 720x432, 800x480 and 1200x720
 // (BM_SplashFrame/W/H; bench/splash_frame.h, which the browser's splash_frame_web shares).
 #include <stdlib.h>
 
@@ -115,6 +115,7 @@ void BM_SplashFrame(benchmark::State& state) {
 // 240 frames after the warm-up: inside the 9 s (270 frames) of the animation.
 BENCHMARK(BM_SplashFrame)
     ->Args({720, 432})
+    ->Args({800, 480})
     ->Args({1200, 720})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(bg::bench::kSplashFramesPerRun * 4)

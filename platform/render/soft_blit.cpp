@@ -42,20 +42,42 @@ struct Modulate {
     // Premultiplied: the colour's own factors are applied together with its alpha.
     r = div255(c.r * a), g = div255(c.g * a), b = div255(c.b * a);
   }
+};
+// The three ways of it, as types, so that the pixel loops carry no test of the kind.
+struct Unmodulated {
+  explicit Unmodulated(const Modulate&) {}
+  uint32_t operator()(uint32_t p) const { return p; }
+};
+struct AlphaModulated {
+  uint32_t a;
+  explicit AlphaModulated(const Modulate& m) : a(m.a) {}
+  uint32_t operator()(uint32_t p) const { return scaleAll(p, a); }
+};
+struct ColourModulated {
+  uint32_t a, r, g, b;
+  explicit ColourModulated(const Modulate& m) : a(m.a), r(m.r), g(m.g), b(m.b) {}
   uint32_t operator()(uint32_t p) const {
-    if (none) return p;
-    if (alphaOnly) return scaleAll(p, a);
     return div255((p >> 24) * a) << 24 | div255(((p >> 16) & kMax) * r) << 16 | div255(((p >> 8) & kMax) * g) << 8 |
            div255((p & kMax) * b);
   }
 };
 
-// Premultiplied `s` over `d`.
-inline uint32_t over(uint32_t s, uint32_t d) {
+// Runs `draw` with the modulation's own type.
+template <class Draw>
+void withModulation(const Modulate& m, Draw draw) {
+  if (m.none)
+    draw(Unmodulated(m));
+  else if (m.alphaOnly)
+    draw(AlphaModulated(m));
+  else
+    draw(ColourModulated(m));
+}
+
+// `s` (premultiplied) laid over the pixel at `d`; a transparent `s` leaves it untouched.
+inline void blendInto(uint32_t s, uint32_t* d) {
   uint32_t sa = s >> 24;
-  if (sa == kMax) return s;
-  if (sa == 0) return d;
-  return s + scaleAll(d, kMax - sa);
+  if (sa == 0) return;
+  *d = sa == kMax ? s : s + scaleAll(*d, kMax - sa);
 }
 
 // `p` and `q` mixed, q weighing `f` of kWeightOne.
@@ -86,18 +108,20 @@ void copyDraw(SDL_Surface& dst, const SoftImage& img, const Rect& src, const Aff
   int x0 = std::max(ix0 + ox, clip.x), x1 = std::min(ix1 + ox, clip.x + clip.w);
   int y0 = std::max(iy0 + oy, clip.y), y1 = std::min(iy1 + oy, clip.y + clip.h);
   if (x0 >= x1 || y0 >= y1) return;
-  const bool copy = img.opaque && mod.none;
-  for (int y = y0; y < y1; ++y) {
-    const uint32_t* in = img.px.data() + size_t(y - oy) * size_t(img.w) + (x0 - ox);
-    uint32_t* out = rowOf(dst, y) + x0;
-    if (copy) {
-      std::copy(in, in + (x1 - x0), out);
-    } else if (mod.none) {
-      for (int i = 0; i < x1 - x0; ++i) out[i] = over(in[i], out[i]);
-    } else {
-      for (int i = 0; i < x1 - x0; ++i) out[i] = over(mod(in[i]), out[i]);
+  if (img.opaque && mod.none) {
+    for (int y = y0; y < y1; ++y) {
+      const uint32_t* in = img.px.data() + size_t(y - oy) * size_t(img.w) + (x0 - ox);
+      std::copy(in, in + (x1 - x0), rowOf(dst, y) + x0);
     }
+    return;
   }
+  withModulation(mod, [&](auto modulate) {
+    for (int y = y0; y < y1; ++y) {
+      const uint32_t* in = img.px.data() + size_t(y - oy) * size_t(img.w) + (x0 - ox);
+      uint32_t* out = rowOf(dst, y) + x0;
+      for (int i = 0; i < x1 - x0; ++i) blendInto(modulate(in[i]), out + i);
+    }
+  });
 }
 
 // Narrows [lo, hi) to the output columns x whose centre k * (x + 0.5) + c falls in [from, to).
@@ -125,39 +149,40 @@ void resampleDraw(SDL_Surface& dst, const SoftImage& img, const Rect& src, const
   int minU = int(std::floor(sx0)), maxU = int(std::ceil(sx1)) - 1;
   int minV = int(std::floor(sy0)), maxV = int(std::ceil(sy1)) - 1;
   const int64_t du = std::llround(inv.a * kFixedOne), dv = std::llround(inv.b * kFixedOne);
-  for (int y = y0; y < y1; ++y) {
-    double py = y + 0.5;
-    double lo = clip.x, hi = clip.x + clip.w;
-    narrow(inv.a, inv.c * py + inv.tx, sx0, sx1, lo, hi);
-    narrow(inv.b, inv.d * py + inv.ty, sy0, sy1, lo, hi);
-    if (lo >= hi) continue;
-    int xa = int(lo), xb = int(hi);
-    double u = inv.a * (xa + 0.5) + inv.c * py + inv.tx, v = inv.b * (xa + 0.5) + inv.d * py + inv.ty;
-    uint32_t* out = rowOf(dst, y);
-    if (axisAligned) {
-      // Between the four nearest pixels, weighed by distance: a scaled picture stays smooth.
-      double vs = v - 0.5;
-      int v0 = int(std::floor(vs));
-      uint32_t fv = uint32_t(std::clamp((vs - v0) * kWeightOne, 0.0, double(kWeightOne)));
-      const uint32_t* r0 = img.px.data() + size_t(std::clamp(v0, minV, maxV)) * size_t(img.w);
-      const uint32_t* r1 = img.px.data() + size_t(std::clamp(v0 + 1, minV, maxV)) * size_t(img.w);
-      int64_t uf = std::llround((u - 0.5) * kFixedOne);
-      for (int x = xa; x < xb; ++x, uf += du) {
-        int64_t ui = uf >> kFixedBits;
-        uint32_t fu = uint32_t((uf >> (kFixedBits - kWeightBits)) & (kWeightOne - 1));
-        int a = int(std::clamp<int64_t>(ui, minU, maxU)), b = int(std::clamp<int64_t>(ui + 1, minU, maxU));
-        uint32_t p = lerp(lerp(r0[a], r0[b], fu), lerp(r1[a], r1[b], fu), fv);
-        out[x] = over(mod(p), out[x]);
-      }
-    } else {
-      int64_t uf = std::llround(u * kFixedOne), vf = std::llround(v * kFixedOne);
-      for (int x = xa; x < xb; ++x, uf += du, vf += dv) {
-        int a = int(std::clamp<int64_t>(uf >> kFixedBits, minU, maxU));
-        int b = int(std::clamp<int64_t>(vf >> kFixedBits, minV, maxV));
-        out[x] = over(mod(img.px[size_t(b) * size_t(img.w) + size_t(a)]), out[x]);
+  withModulation(mod, [&](auto modulate) {
+    for (int y = y0; y < y1; ++y) {
+      double py = y + 0.5;
+      double lo = clip.x, hi = clip.x + clip.w;
+      narrow(inv.a, inv.c * py + inv.tx, sx0, sx1, lo, hi);
+      narrow(inv.b, inv.d * py + inv.ty, sy0, sy1, lo, hi);
+      if (lo >= hi) continue;
+      int xa = int(lo), xb = int(hi);
+      double u = inv.a * (xa + 0.5) + inv.c * py + inv.tx, v = inv.b * (xa + 0.5) + inv.d * py + inv.ty;
+      uint32_t* out = rowOf(dst, y);
+      if (axisAligned) {
+        // Between the four nearest pixels, weighed by distance: a scaled picture stays smooth.
+        double vs = v - 0.5;
+        int v0 = int(std::floor(vs));
+        uint32_t fv = uint32_t(std::clamp((vs - v0) * kWeightOne, 0.0, double(kWeightOne)));
+        const uint32_t* r0 = img.px.data() + size_t(std::clamp(v0, minV, maxV)) * size_t(img.w);
+        const uint32_t* r1 = img.px.data() + size_t(std::clamp(v0 + 1, minV, maxV)) * size_t(img.w);
+        int64_t uf = std::llround((u - 0.5) * kFixedOne);
+        for (int x = xa; x < xb; ++x, uf += du) {
+          int64_t ui = uf >> kFixedBits;
+          uint32_t fu = uint32_t((uf >> (kFixedBits - kWeightBits)) & (kWeightOne - 1));
+          int a = int(std::clamp<int64_t>(ui, minU, maxU)), b = int(std::clamp<int64_t>(ui + 1, minU, maxU));
+          blendInto(modulate(lerp(lerp(r0[a], r0[b], fu), lerp(r1[a], r1[b], fu), fv)), out + x);
+        }
+      } else {
+        int64_t uf = std::llround(u * kFixedOne), vf = std::llround(v * kFixedOne);
+        for (int x = xa; x < xb; ++x, uf += du, vf += dv) {
+          int a = int(std::clamp<int64_t>(uf >> kFixedBits, minU, maxU));
+          int b = int(std::clamp<int64_t>(vf >> kFixedBits, minV, maxV));
+          blendInto(modulate(img.px[size_t(b) * size_t(img.w) + size_t(a)]), out + x);
+        }
       }
     }
-  }
+  });
 }
 
 }  // namespace
