@@ -99,7 +99,7 @@ web-test: web web-test-deps
 # The web build's figures: download size, time to the first frame, a tick of the 200-clip scene in the browser.
 bench-web: web build web-test-deps
 	cmake --preset web -DBG_WERROR=$(WERROR) -DBG_PRERENDER_ART=$(CURDIR)/build/$(NATIVE_PRESET)/tools/bg_prerender_art >/dev/null
-	cmake --build --preset web -j$(JOBS) --target tick_bench_web
+	cmake --build --preset web -j$(JOBS) --target tick_bench_web splash_frame_web
 	bash scripts/web-benchmarks.sh build/web build/release
 
 clean:

@@ -4,14 +4,13 @@
 // scene, on SDL's dummy video driver (a window in memory), so the figure leaves out the display server.
 // Beside it, a frame of the splash's animation drawn the same way at 720x432, 800x480 and 1200x720
 // (BM_SplashFrame/W/H; bench/splash_frame.h, which the browser's splash_frame_web shares).
+#include <SDL.h>
+#include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <sstream>
 #include <string>
-
-#include <SDL.h>
-#include <benchmark/benchmark.h>
 
 #include "app/bramblegate_game.h"
 #include "bench/splash_frame.h"

@@ -93,10 +93,8 @@ int Host::runWindow(Game& game) {
     if (display.usable()) {
       // SDL's queue is looked at without pumping; the display is pumped only when it has something.
       DisplayWait::Woke woke;
-      if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
-        woke.display = true;
-      else
-        woke = display.wait(waitMs, netFd);
+      if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) woke.display = true;
+      else woke = display.wait(waitMs, netFd);
       got = woke.display && SDL_PollEvent(&e);
       netWoke = woke.fd;
     } else {

@@ -15,7 +15,7 @@ namespace bg {
 
 namespace {
 
-constexpr int kQueuedAlready = 0;  // XEventsQueued's mode that looks at Xlib's queue without reading
+constexpr int kQueuedAlready = 0;                  // XEventsQueued's mode that looks at Xlib's queue without reading
 constexpr int kQuitSignals[] = {SIGTERM, SIGINT};  // SIGTERM first: without it the wait is not used
 
 // The pipe a quit signal writes to, and the handlers it replaced. Globals: a signal handler reaches

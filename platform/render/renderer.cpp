@@ -238,8 +238,7 @@ void Renderer::render(Stage& stage) {
     if (soft_) {
       softFill(*soft_, {0, 0, w, h}, clear_);
     } else {
-      SDL_SetRenderDrawColor(sdl_, uint8_t(clear_ >> 16), uint8_t(clear_ >> 8), uint8_t(clear_),
-                             SDL_ALPHA_OPAQUE);
+      SDL_SetRenderDrawColor(sdl_, uint8_t(clear_ >> 16), uint8_t(clear_ >> 8), uint8_t(clear_), SDL_ALPHA_OPAQUE);
       SDL_RenderClear(sdl_);
     }
     drawClip(stage.top(), Affine{sx_, 0, 0, sy_, 0, 0}, 1);
@@ -415,8 +414,7 @@ void Renderer::drawClip(const Clip& c, const Affine& parent, double parentAlpha)
     const TextEntry* e = textEntry(c);
     uint32_t rgba = def->color;
     if (e && e->tex.valid())
-      drawQuad(e->tex, m, {0, 0, def->width, def->height},
-               rgbA(0xFFFFFF, alpha * (rgba & kMaxByte) / kMaxByte));
+      drawQuad(e->tex, m, {0, 0, def->width, def->height}, rgbA(0xFFFFFF, alpha * (rgba & kMaxByte) / kMaxByte));
   }
   for (size_t i = 0; i < c.numChildren(); ++i) drawClip(*c.childAt(i), m, alpha);
 }
@@ -471,7 +469,8 @@ void Renderer::drawQuad(const Tex& t, const Affine& m, const Rect& clip, SDL_Col
     }
     const Rect box{l, tp, rt - l, bt - tp};
     for (const SDL_Rect& c : *cull_)
-      if (box.intersects({double(c.x), double(c.y), double(c.w), double(c.h)})) softDraw(*soft_, t.soft, part, px, c, color);
+      if (box.intersects({double(c.x), double(c.y), double(c.w), double(c.h)}))
+        softDraw(*soft_, t.soft, part, px, c, color);
     return;
   }
   float u0 = float((r.x - t.local.x) / t.local.w), u1 = float((r.x + r.w - t.local.x) / t.local.w);
@@ -498,7 +497,8 @@ void Renderer::drawQuad(const Tex& t, const Affine& m, const Rect& clip, SDL_Col
 
 Renderer::Tex Renderer::upload(SurfacePtr s, const Rect& local) {
   if (soft_) {
-    if (s->format->format != SDL_PIXELFORMAT_RGBA32) s.reset(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    if (s->format->format != SDL_PIXELFORMAT_RGBA32)
+      s.reset(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_RGBA32, 0));
     if (!s) {
       report(std::string("cannot convert a picture: ") + SDL_GetError());
       return {};

@@ -65,12 +65,9 @@ struct ColourModulated {
 // Runs `draw` with the modulation's own type.
 template <class Draw>
 void withModulation(const Modulate& m, Draw draw) {
-  if (m.none)
-    draw(Unmodulated(m));
-  else if (m.alphaOnly)
-    draw(AlphaModulated(m));
-  else
-    draw(ColourModulated(m));
+  if (m.none) draw(Unmodulated(m));
+  else if (m.alphaOnly) draw(AlphaModulated(m));
+  else draw(ColourModulated(m));
 }
 
 // `s` (premultiplied) laid over the pixel at `d`; a transparent `s` leaves it untouched.
@@ -222,12 +219,10 @@ void softDraw(SDL_Surface& dst, const SoftImage& img, const Rect& src, const Aff
   SDL_Rect c = within(dst, clip);
   if (c.w <= 0 || c.h <= 0) return;
   Modulate md(mod);
-  const bool unscaled = std::abs(m.b) < kAxisEps && std::abs(m.c) < kAxisEps && std::abs(m.a - 1) * img.w <= kCopySlack &&
-                        std::abs(m.d - 1) * img.h <= kCopySlack;
-  if (unscaled)
-    copyDraw(dst, img, src, m, c, md);
-  else
-    resampleDraw(dst, img, src, m, c, md);
+  const bool unscaled = std::abs(m.b) < kAxisEps && std::abs(m.c) < kAxisEps &&
+                        std::abs(m.a - 1) * img.w <= kCopySlack && std::abs(m.d - 1) * img.h <= kCopySlack;
+  if (unscaled) copyDraw(dst, img, src, m, c, md);
+  else resampleDraw(dst, img, src, m, c, md);
 }
 
 }  // namespace bg
