@@ -1,6 +1,9 @@
 #include "platform/render/renderer.h"
 
 #include <SDL_image.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +21,7 @@ constexpr double kMaxBlur = 255;  // design pixels; wider glows cost much and sh
 constexpr int kMaxPasses = 3;     // the highest glow quality
 constexpr int kMaxByte = 255;
 constexpr double kMaxCoord = 1 << 20;  // output pixels from the origin
+constexpr double kHalfPixel = 0.5;
 // A picture the tree has not shown for this long is rasterised again when it comes back, rather than kept:
 // the screens left behind would otherwise hold most of the memory.
 constexpr uint64_t kKeepUnshownMs = 2000;
@@ -174,9 +178,16 @@ void Renderer::dropCaches() {
   fonts_.clear();
 }
 
+void Renderer::returnFreeMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 void Renderer::dropUnshownPictures() {
   std::erase_if(pictures_, [&](auto& kv) {
     if (kv.second.shownMs + kKeepUnshownMs >= nowMs_) return false;
+    cacheChanged_ = true;
     destroy(kv.second.tex.tex);
     for (auto& g : kv.second.glows) destroy(g.tex.tex);
     return true;
@@ -247,6 +258,10 @@ void Renderer::render(Stage& stage) {
   // The tree was walked (a whole frame, or a partial one that changed something): what it did not show for
   // a while goes.
   if (walked_) dropUnshownPictures();
+  // A new picture's rasterisation passes through buffers several times its size; what they and the dropped
+  // pictures leave free goes back to the system rather than staying in the process.
+  if (cacheChanged_) returnFreeMemory();
+  cacheChanged_ = false;
   // Texts not drawn this frame are no longer shown (or show other words now).
   std::erase_if(texts_, [&](auto& kv) {
     if (kv.second.frame == frame_) return false;
@@ -473,6 +488,16 @@ void Renderer::drawQuad(const Tex& t, const Affine& m, const Rect& clip, SDL_Col
         softDraw(*soft_, t.soft, part, px, c, color);
     return;
   }
+  // A texture shown at its own size within half a pixel is placed on whole pixels, so that each of its
+  // pixels lands on one of the output's instead of being filtered across two.
+  const double kx = t.pxW / t.local.w, ky = t.pxH / t.local.h;
+  if (m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0 && std::abs(m.a * t.local.w - t.pxW) <= kHalfPixel &&
+      std::abs(m.d * t.local.h - t.pxH) <= kHalfPixel) {
+    const double x0 = std::round(m.tx + m.a * t.local.x), y0 = std::round(m.ty + m.d * t.local.y);
+    const double xa = x0 + (r.x - t.local.x) * kx, xb = x0 + (r.x + r.w - t.local.x) * kx;
+    const double ya = y0 + (r.y - t.local.y) * ky, yb = y0 + (r.y + r.h - t.local.y) * ky;
+    p[0] = {xa, ya}, p[1] = {xb, ya}, p[2] = {xb, yb}, p[3] = {xa, yb};
+  }
   float u0 = float((r.x - t.local.x) / t.local.w), u1 = float((r.x + r.w - t.local.x) / t.local.w);
   float v0 = float((r.y - t.local.y) / t.local.h), v1 = float((r.y + r.h - t.local.y) / t.local.h);
   const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
@@ -540,6 +565,7 @@ Renderer::PictureEntry* Renderer::pictureEntry(const std::shared_ptr<Picture>& p
   PictureEntry e;
   e.owner = pic;
   e.shownMs = nowMs_;
+  cacheChanged_ = true;
   // An SVG is drawn again at the output's scale, as far as the renderer's textures reach; a PNG is scaled
   // as a texture.
   if (pic->isSvg())

@@ -139,6 +139,7 @@ class Renderer {
 
   void dropCaches();
   void dropUnshownPictures();
+  void returnFreeMemory();
   void drawClip(const Clip& c, const Affine& parent, double parentAlpha);
   /// What one clip draws of its own, to notice what changed between frames.
   struct Look {
@@ -180,6 +181,7 @@ class Renderer {
   uint64_t frame_ = 0;
   uint64_t nowMs_ = 0;   // when this frame began (SDL_GetTicks64)
   bool walked_ = false;  // this frame walked the whole tree, finding every picture it shows
+  bool cacheChanged_ = false;  // this frame made or dropped a picture's pixels
   bool partial_ = false;
   double lastArea_ = 0;
   SDL_Texture* frameTex_ = nullptr;  // the kept frame of a partial redraw
