@@ -179,8 +179,8 @@ class Renderer {
   int outW_ = 0, outH_ = 0;
   double sx_ = 1, sy_ = 1, rasterScale_ = 1;
   uint64_t frame_ = 0;
-  uint64_t nowMs_ = 0;   // when this frame began (SDL_GetTicks64)
-  bool walked_ = false;  // this frame walked the whole tree, finding every picture it shows
+  uint64_t nowMs_ = 0;         // when this frame began (SDL_GetTicks64)
+  bool walked_ = false;        // this frame walked the whole tree, finding every picture it shows
   bool cacheChanged_ = false;  // this frame made or dropped a picture's pixels
   bool partial_ = false;
   double lastArea_ = 0;
