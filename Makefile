@@ -110,7 +110,7 @@ web-test: web web-test-deps
 # The web build's figures beside the floor pages': download size, time to the first frame (first and second
 # start), a tick of the 200-clip scene in the browser, a still scene's CPU.
 bench-web: web build web-test-deps
-	cmake --build --preset web -j$(JOBS) --target tick_bench_web still_floor_web
+	cmake --build --preset web -j$(JOBS) --target tick_bench_web still_floor_web splash_frame_web
 	bash scripts/web-benchmarks.sh build/web build/release
 
 clean:

@@ -4,7 +4,7 @@
 # DPR 1, 2 and 3 downloads on its first start), navigation start to the first drawn frame on a throttled 4G
 # profile at each ratio, the second start from the service worker's cache, and a tick of the 200-clip scene
 # in the browser and on the desktop, a still scene's CPU beside an SDL page that drew once
-# (bench/web/still_scene_cpu.mjs). Then every further measurement of the browser build, each
+# (bench/web/still_scene_cpu.mjs), a frame of the splash (bench/web/splash_frame.mjs). Then every further measurement of the browser build, each
 # bench/web/*_measure.mjs in name order, run as `node FILE SITE_DIR` (bench/web/floor.mjs serves the floor
 # page for one that sets its figure beside it).
 # `make bench-web` builds what it reads: the web build's site and bench-site folders and the release build.
@@ -22,6 +22,9 @@ echo "== and on the desktop"
   --benchmark_report_aggregates_only=true 2>&1 | grep -E 'median' || true
 echo
 node bench/web/still_scene_cpu.mjs "$web/site" "$web/bench-site"
+echo
+echo "== a frame of the splash's animation in the browser (BM_SplashFrame on the desktop)"
+node bench/web/splash_frame.mjs "$web/bench-site"
 shopt -s nullglob
 for measure in bench/web/*_measure.mjs; do
   echo

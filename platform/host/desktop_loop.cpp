@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/host/display_wait.h"
 #include "platform/host/host.h"
 #include "platform/host/wake_watch.h"
 #include "platform/host/window.h"
@@ -60,12 +61,16 @@ int Host::runWindow(Game& game) {
     return 2;
   }
   HangUpAsQuit hangUp;
-  // The network socket is watched by a thread that wakes the loop; without one the loop looks now and then.
-  const Uint32 wakeEvent = SDL_RegisterEvents(1);
+  // On X11 the loop sleeps on the display connection and the network's descriptor together. Elsewhere it
+  // sleeps in SDL's event wait, and a thread watching the network's descriptor wakes it; without either,
+  // the loop looks at the network now and then.
+  DisplayWait display(window_->window);
+  auto* net = dynamic_cast<SystemNetworkInfo*>(network_.get());
+  const int netFd = net ? net->fileDescriptor() : -1;
+  const Uint32 wakeEvent = display.usable() ? Uint32(-1) : SDL_RegisterEvents(1);
   std::unique_ptr<WakeWatch> netWatch;
-  if (auto* net = dynamic_cast<SystemNetworkInfo*>(network_.get()); net && wakeEvent != Uint32(-1))
-    netWatch = std::make_unique<WakeWatch>(net->fileDescriptor(), wakeEvent);
-  const bool netWatched = netWatch && netWatch->running();
+  if (netFd >= 0 && wakeEvent != Uint32(-1)) netWatch = std::make_unique<WakeWatch>(netFd, wakeEvent);
+  const bool netWatched = (display.usable() && netFd >= 0) || (netWatch && netWatch->running());
 
   while (!quit_.requested()) {
     Micros now = window_->realNow();
@@ -84,15 +89,25 @@ int Host::runWindow(Game& game) {
     if (due)
       waitMs = int(std::clamp<Micros>((*due - now + kMicrosPerMs - 1) / kMicrosPerMs, 0, std::numeric_limits<int>::max()));
     SDL_Event e;
-    bool got = waitMs == 0 ? SDL_PollEvent(&e) : waitMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, waitMs);
-    bool netWoke = false;
+    bool got = false, netWoke = false;
+    if (display.usable()) {
+      // SDL's queue is looked at without pumping; the display is pumped only when it has something.
+      DisplayWait::Woke woke;
+      if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) woke.display = true;
+      else woke = display.wait(waitMs, netFd);
+      got = woke.display && SDL_PollEvent(&e);
+      netWoke = woke.fd;
+    } else {
+      got = waitMs == 0 ? SDL_PollEvent(&e) : waitMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, waitMs);
+    }
     while (got) {
       netWoke = netWoke || e.type == wakeEvent;
       handleEvent(e);
       got = SDL_PollEvent(&e);
     }
-    network_->poll();
-    if (netWoke) netWatch->rearm();  // the socket was read: watch it again
+    // The network is read when its descriptor said so, or now and then when nothing watches it.
+    if (netWoke || !netWatched) network_->poll();
+    if (netWoke && netWatch) netWatch->rearm();  // the socket was read: watch it again
     afterEvents();
   }
   closeWindow(game);

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string_view>
 
@@ -27,6 +25,11 @@ bool endsWithSvg(const std::string& path) {
 bool readPictureFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* why) {
   return readAssetFile(path, kMaxPictureBytes, bytes, why);
 }
+
+// Bytes of an SVG's start read at load for its size: the root element's attributes come first.
+constexpr size_t kSvgHeadBytes = 1024;
+// Bytes of an SVG's end read at load to see that its root element is closed.
+constexpr size_t kSvgTailBytes = 256;
 
 constexpr size_t kPngHeaderBytes = 24;  // signature 8, chunk length 4, "IHDR" 4, width 4, height 4
 // The chunk that ends every PNG: length 0, "IEND", its CRC. A file cut short anywhere lacks it at its end.
@@ -110,23 +113,33 @@ std::shared_ptr<Picture> Picture::load(const std::string& path, std::string* err
     if (error) *error = path + ": " + why;
     return std::shared_ptr<Picture>();
   };
-  std::vector<uint8_t> bytes;
-  std::string why;
-  if (!readPictureFile(path, &bytes, &why)) return fail(why);
-
   auto pic = std::make_shared<Picture>();
   pic->path_ = path;
   pic->svg_ = endsWithSvg(path);
   // Refused at load rather than drawn as a blank on some screen later.
   if (pic->svg_ && !kSvgRaster) return fail(kNoSvgRaster);
+  std::vector<uint8_t> bytes;
+  std::string why;
   double w = 0, h = 0;
-  if (pic->svg_ && !svgEndsWhole(bytes)) return fail("the SVG file is cut short (its root element is not closed)");
+  // An SVG's size is in its root element: only the file's start (for the size) and its end (to refuse a file
+  // cut short) are read now, and nothing is rasterised. Reading, parsing and rasterising every picture at
+  // start-up would take most of the start time; the first drawing or hit test reads the rest (a test
+  // rasterises every shipped picture, so a broken file is caught before it ships).
+  if (pic->svg_) {
+    std::vector<uint8_t> end;
+    size_t size = 0;
+    if (!readAssetEnds(path, kMaxPictureBytes, kSvgHeadBytes, kSvgTailBytes, &bytes, &end, &size, &why)) return fail(why);
+    // A file no longer than its head is whole in `bytes`, where a root that closes itself is found too.
+    if (!svgEndsWhole(size <= kSvgHeadBytes ? bytes : end)) {
+      return fail("the SVG file is cut short (its root element is not closed)");
+    }
+  }
   if (pic->svg_ && svgSize(bytes, &w, &h)) {
-    // The size is in the root element: nothing is rasterised now. Parsing and rasterising every picture
-    // at start-up would take most of the start time; the first drawing or hit test does it (a test
-    // rasterises every shipped picture, so a broken file is caught before it ships).
     if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide) return fail("the picture's size is out of range");
+    bytes.clear();
+    pic->bytesRead_ = false;
   } else {
+    if (!readPictureFile(path, &bytes, &why)) return fail(why);
     SurfacePtr img = rasterise(bytes, pic->svg_, 0, &why);
     if (!img) return fail(why);
     w = img->w, h = img->h;
@@ -141,7 +154,7 @@ std::shared_ptr<Picture> Picture::load(const std::string& path, std::string* err
 void Picture::buildMask() const {
   // An SVG's mask comes from the rasteriser's alpha directly: no RGBA surface is made for it.
   AlphaMask m;
-  if (svg_ && svgMask(bytes_, &m, nullptr) && m.width() == std::max(1, int(std::lround(w_))) &&
+  if (svg_ && svgMask(bytes(), &m, nullptr) && m.width() == std::max(1, int(std::lround(w_))) &&
       m.height() == std::max(1, int(std::lround(h_)))) {
     mask_ = std::move(m);
     maskBuilt_ = true;

@@ -1,6 +1,9 @@
 #include "platform/render/renderer.h"
 
 #include <SDL_image.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +21,10 @@ constexpr double kMaxBlur = 255;  // design pixels; wider glows cost much and sh
 constexpr int kMaxPasses = 3;     // the highest glow quality
 constexpr int kMaxByte = 255;
 constexpr double kMaxCoord = 1 << 20;  // output pixels from the origin
+constexpr double kHalfPixel = 0.5;
+// A picture the tree has not shown for this long is rasterised again when it comes back, rather than kept:
+// the screens left behind would otherwise hold most of the memory.
+constexpr uint64_t kKeepUnshownMs = 2000;
 
 uint8_t toByte(double v) { return uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * kMaxByte)); }
 
@@ -35,6 +42,11 @@ int wrappedAlign(TextAlign a) {
       break;
   }
   return TTF_WRAPPED_ALIGN_LEFT;
+}
+
+// Frees an SDL texture, if there is one (SDL complains of a missing one in its error text).
+void destroy(SDL_Texture* t) {
+  if (t) SDL_DestroyTexture(t);
 }
 
 Affine placed(const Affine& m, const Placement& p) {
@@ -152,18 +164,34 @@ void Renderer::dropCaches() {
   frameTex_ = nullptr;
   fullNext_ = true;
   for (auto& [pic, e] : pictures_) {
-    SDL_DestroyTexture(e.tex.tex);
-    for (auto& g : e.glows) SDL_DestroyTexture(g.tex.tex);
+    destroy(e.tex.tex);
+    for (auto& g : e.glows) destroy(g.tex.tex);
   }
   pictures_.clear();
   for (auto& [key, e] : texts_) {
-    SDL_DestroyTexture(e.tex.tex);
-    for (auto& g : e.glows) SDL_DestroyTexture(g.tex.tex);
+    destroy(e.tex.tex);
+    for (auto& g : e.glows) destroy(g.tex.tex);
   }
   texts_.clear();
   for (auto& [key, f] : fonts_)
     if (f) TTF_CloseFont(f);
   fonts_.clear();
+}
+
+void Renderer::returnFreeMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
+void Renderer::dropUnshownPictures() {
+  std::erase_if(pictures_, [&](auto& kv) {
+    if (kv.second.shownMs + kKeepUnshownMs >= nowMs_) return false;
+    cacheChanged_ = true;
+    destroy(kv.second.tex.tex);
+    for (auto& g : kv.second.glows) destroy(g.tex.tex);
+    return true;
+  });
 }
 
 void Renderer::report(const std::string& line) {
@@ -204,27 +232,45 @@ void Renderer::render(Stage& stage) {
   if (w != outW_ || h != outH_ || raster != rasterScale_) dropCaches();
   outW_ = w, outH_ = h, sx_ = sx, sy_ = sy, rasterScale_ = raster;
   stage_ = &stage;
+  // A surface of our own or the window's is drawn on directly; the caches hold pixels for that.
+  SDL_Surface* target = surface_ ? surface_.get() : windowSurface_;
+  SDL_Surface* soft = target && softTarget(*target) && target->w == w && target->h == h ? target : nullptr;
+  if (soft != soft_) dropCaches();
+  soft_ = soft;
   ++frame_;
+  nowMs_ = SDL_GetTicks64();
+  walked_ = false;
 
   if (!(partial_ && renderPartial(stage))) {
     cull_ = nullptr;
     damage_.clear();
     presentWhole_ = true;
     lastArea_ = double(w) * h;
-    SDL_SetRenderDrawColor(sdl_, uint8_t(clear_ >> 16), uint8_t(clear_ >> 8), uint8_t(clear_),
-                           SDL_ALPHA_OPAQUE);
-    SDL_RenderClear(sdl_);
+    if (soft_) {
+      softFill(*soft_, {0, 0, w, h}, clear_);
+    } else {
+      SDL_SetRenderDrawColor(sdl_, uint8_t(clear_ >> 16), uint8_t(clear_ >> 8), uint8_t(clear_), SDL_ALPHA_OPAQUE);
+      SDL_RenderClear(sdl_);
+    }
     drawClip(stage.top(), Affine{sx_, 0, 0, sy_, 0, 0}, 1);
+    walked_ = true;
   }
+  // The tree was walked (a whole frame, or a partial one that changed something): what it did not show for
+  // a while goes.
+  if (walked_) dropUnshownPictures();
+  // A new picture's rasterisation passes through buffers several times its size; what they and the dropped
+  // pictures leave free goes back to the system rather than staying in the process.
+  if (cacheChanged_) returnFreeMemory();
+  cacheChanged_ = false;
   // Texts not drawn this frame are no longer shown (or show other words now).
   std::erase_if(texts_, [&](auto& kv) {
     if (kv.second.frame == frame_) return false;
-    SDL_DestroyTexture(kv.second.tex.tex);
-    for (auto& g : kv.second.glows) SDL_DestroyTexture(g.tex.tex);
+    destroy(kv.second.tex.tex);
+    for (auto& g : kv.second.glows) destroy(g.tex.tex);
     return true;
   });
   // The software renderer queues its work; the surface holds the frame only once it is flushed.
-  if (retained()) SDL_RenderFlush(sdl_);
+  if (retained() && !soft_) SDL_RenderFlush(sdl_);
   stage.clearDirty();
 }
 
@@ -233,7 +279,7 @@ bool Renderer::screenshot(const std::string& path, std::string* error) {
     if (error) *error = path + ": " + why;
     return false;
   };
-  SDL_Surface* out = surface_.get();
+  SDL_Surface* out = surface_ ? surface_.get() : soft_;
   SurfacePtr read;
   if (!out) {
     int w = 0, h = 0;
@@ -265,14 +311,17 @@ void Renderer::collectLooks(const Clip& c, const Affine& parent, double parentAl
   Look look;
   size_t& h = look.signature;
   for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty, alpha}) mix(h, v);
-  mix(h, size_t(c.currentFrame()));
   mix(h, reinterpret_cast<size_t>(&c.clipClass()));
   mix(h, place);
+  // What the clip's state shows, not the state's number: a clip that steps through states drawing the same
+  // pictures in the same places (a timeline driving its children) changes nothing of its own.
   int state = c.currentFrame();
   for (const ArtDef& art : c.clipClass().art) {
     if (!art.picture || !art.span.contains(state)) continue;
     Placement p = placementAt(art.at, art.keys, state);
     if (!p.visible || p.alpha <= 0) continue;
+    mix(h, reinterpret_cast<size_t>(art.picture.get()));
+    for (double v : {p.x, p.y, p.scaleX, p.scaleY, p.rotation, p.alpha}) mix(h, v);
     look.area = look.area.united(placed(m, p).mapRect({0, 0, art.picture->width(), art.picture->height()}));
   }
   if (const TextDef* def = c.textDef()) {
@@ -333,14 +382,19 @@ bool Renderer::renderPartial(Stage& stage) {
   std::swap(looks_, lastLooks_);
   if (frameTex_) SDL_SetRenderTarget(sdl_, frameTex_);
   if (!damage_.empty()) {
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl_, uint8_t(clear_ >> 16), uint8_t(clear_ >> 8), uint8_t(clear_), SDL_ALPHA_OPAQUE);
-    SDL_RenderFillRects(sdl_, damage_.rects().data(), int(damage_.rects().size()));
+    if (soft_) {
+      for (const SDL_Rect& r : damage_.rects()) softFill(*soft_, r, clear_);
+    } else {
+      SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(sdl_, uint8_t(clear_ >> 16), uint8_t(clear_ >> 8), uint8_t(clear_), SDL_ALPHA_OPAQUE);
+      SDL_RenderFillRects(sdl_, damage_.rects().data(), int(damage_.rects().size()));
+    }
     // One walk of the tree: each picture is drawn once into every damaged rectangle it meets, clipped to it.
     cull_ = &damage_.rects();
     drawClip(stage.top(), Affine{sx_, 0, 0, sy_, 0, 0}, 1);
+    walked_ = true;
     cull_ = nullptr;
-    SDL_RenderSetClipRect(sdl_, nullptr);
+    if (!soft_) SDL_RenderSetClipRect(sdl_, nullptr);
   }
   lastArea_ = damage_.area();
   presentWhole_ = fullNext_;
@@ -368,15 +422,14 @@ void Renderer::drawClip(const Clip& c, const Affine& parent, double parentAlpha)
     Placement p = placementAt(art.at, art.keys, state);
     if (!p.visible || p.alpha <= 0) continue;
     const PictureEntry* e = pictureEntry(art.picture);
-    if (e && e->tex.tex)
+    if (e && e->tex.valid())
       drawQuad(e->tex, placed(m, p), e->tex.local, {kMaxByte, kMaxByte, kMaxByte, toByte(alpha * p.alpha)});
   }
   if (const TextDef* def = c.textDef()) {
     const TextEntry* e = textEntry(c);
     uint32_t rgba = def->color;
-    if (e && e->tex.tex)
-      drawQuad(e->tex, m, {0, 0, def->width, def->height},
-               rgbA(rgba >> 8, alpha * (rgba & kMaxByte) / kMaxByte));
+    if (e && e->tex.valid())
+      drawQuad(e->tex, m, {0, 0, def->width, def->height}, rgbA(0xFFFFFF, alpha * (rgba & kMaxByte) / kMaxByte));
   }
   for (size_t i = 0; i < c.numChildren(); ++i) drawClip(*c.childAt(i), m, alpha);
 }
@@ -388,7 +441,7 @@ void Renderer::glowClip(const Clip& c, const Affine& m, double alpha, const Glow
     Placement p = placementAt(art.at, art.keys, state);
     if (!p.visible || p.alpha <= 0) continue;
     PictureEntry* e = pictureEntry(art.picture);
-    if (!e || !e->tex.tex) continue;
+    if (!e || !e->tex.valid()) continue;
     const Picture& pic = *art.picture;
     const Tex* t =
         glowFor(e->glows, e->tex, g, [&] { return rasterise(pic.bytes(), pic.isSvg(), e->scale, nullptr); });
@@ -396,7 +449,7 @@ void Renderer::glowClip(const Clip& c, const Affine& m, double alpha, const Glow
   }
   if (const TextDef* def = c.textDef()) {
     TextEntry* e = textEntry(c);
-    if (e && e->tex.tex) {
+    if (e && e->tex.valid()) {
       const Tex* t = glowFor(e->glows, e->tex, g, [&] { return textSurface(c, *def); });
       if (t) drawQuad(*t, m, t->local, rgbA(g.color, g.alpha * alpha));
     }
@@ -420,6 +473,31 @@ void Renderer::drawQuad(const Tex& t, const Affine& m, const Rect& clip, SDL_Col
   if (rt <= 0 || bt <= 0 || l >= outW_ || tp >= outH_) return;
   // The renderers rasterise in fixed point: coordinates this far out (or not numbers) are not drawn.
   if (!(std::max(-l, rt) < kMaxCoord && std::max(-tp, bt) < kMaxCoord)) return;
+  if (soft_) {
+    // Texture pixels to output pixels; the part drawn in texture pixels.
+    const double kx = t.local.w / t.soft.w, ky = t.local.h / t.soft.h;
+    const Affine px = m * Affine{kx, 0, 0, ky, t.local.x, t.local.y};
+    const Rect part{(r.x - t.local.x) / kx, (r.y - t.local.y) / ky, r.w / kx, r.h / ky};
+    if (!cull_) {
+      softDraw(*soft_, t.soft, part, px, {0, 0, outW_, outH_}, color);
+      return;
+    }
+    const Rect box{l, tp, rt - l, bt - tp};
+    for (const SDL_Rect& c : *cull_)
+      if (box.intersects({double(c.x), double(c.y), double(c.w), double(c.h)}))
+        softDraw(*soft_, t.soft, part, px, c, color);
+    return;
+  }
+  // A texture shown at its own size within half a pixel is placed on whole pixels, so that each of its
+  // pixels lands on one of the output's instead of being filtered across two.
+  const double kx = t.pxW / t.local.w, ky = t.pxH / t.local.h;
+  if (m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0 && std::abs(m.a * t.local.w - t.pxW) <= kHalfPixel &&
+      std::abs(m.d * t.local.h - t.pxH) <= kHalfPixel) {
+    const double x0 = std::round(m.tx + m.a * t.local.x), y0 = std::round(m.ty + m.d * t.local.y);
+    const double xa = x0 + (r.x - t.local.x) * kx, xb = x0 + (r.x + r.w - t.local.x) * kx;
+    const double ya = y0 + (r.y - t.local.y) * ky, yb = y0 + (r.y + r.h - t.local.y) * ky;
+    p[0] = {xa, ya}, p[1] = {xb, ya}, p[2] = {xb, yb}, p[3] = {xa, yb};
+  }
   float u0 = float((r.x - t.local.x) / t.local.w), u1 = float((r.x + r.w - t.local.x) / t.local.w);
   float v0 = float((r.y - t.local.y) / t.local.h), v1 = float((r.y + r.h - t.local.y) / t.local.h);
   const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
@@ -443,6 +521,20 @@ void Renderer::drawQuad(const Tex& t, const Affine& m, const Rect& clip, SDL_Col
 // ---------------------------------------------------------------- textures
 
 Renderer::Tex Renderer::upload(SurfacePtr s, const Rect& local) {
+  if (soft_) {
+    if (s->format->format != SDL_PIXELFORMAT_RGBA32)
+      s.reset(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    if (!s) {
+      report(std::string("cannot convert a picture: ") + SDL_GetError());
+      return {};
+    }
+    Tex t;
+    t.soft = premultiplied(*s);
+    t.local = local;
+    t.pxW = s->w, t.pxH = s->h;
+    t.opaque = t.soft.opaque;
+    return t;
+  }
   SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl_, s.get());
   if (!tex) {
     report(std::string("cannot make a texture: ") + SDL_GetError());
@@ -455,20 +547,25 @@ Renderer::Tex Renderer::upload(SurfacePtr s, const Rect& local) {
     const auto* row = static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch);
     for (int x = 0; x < s->w && opaque; ++x) opaque = row[x * 4 + 3] == kMaxByte;
   }
-  return {tex, local, s->w, s->h, opaque};
+  Tex t;
+  t.tex = tex, t.local = local, t.pxW = s->w, t.pxH = s->h, t.opaque = opaque;
+  return t;
 }
 
 Renderer::PictureEntry* Renderer::pictureEntry(const std::shared_ptr<Picture>& pic) {
   auto it = pictures_.find(pic.get());
   if (it != pictures_.end()) {
+    it->second.shownMs = nowMs_;
     if (!it->second.owner.expired()) return &it->second;
     // The picture this entry was made for is gone and a new one took its address.
-    SDL_DestroyTexture(it->second.tex.tex);
-    for (auto& g : it->second.glows) SDL_DestroyTexture(g.tex.tex);
+    destroy(it->second.tex.tex);
+    for (auto& g : it->second.glows) destroy(g.tex.tex);
     pictures_.erase(it);
   }
   PictureEntry e;
   e.owner = pic;
+  e.shownMs = nowMs_;
+  cacheChanged_ = true;
   // An SVG is drawn again at the output's scale, as far as the renderer's textures reach; a PNG is scaled
   // as a texture.
   if (pic->isSvg())
@@ -502,8 +599,9 @@ SurfacePtr Renderer::textSurface(const Clip& c, const TextDef& def) {
   if (!f) return nullptr;
   TTF_SetFontWrappedAlign(f, wrappedAlign(def.align));
   int wrap = std::max(1, int(std::lround(def.width * rasterScale_)));
-  SurfacePtr s(TTF_RenderUTF8_Blended_Wrapped(f, c.text().c_str(), {kMaxByte, kMaxByte, kMaxByte, kMaxByte},
-                                              Uint32(wrap)));
+  const uint32_t rgb = def.color >> 8;
+  const SDL_Color color{uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), kMaxByte};
+  SurfacePtr s(TTF_RenderUTF8_Blended_Wrapped(f, c.text().c_str(), color, Uint32(wrap)));
   if (!s) return nullptr;
   if (s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
   return SurfacePtr(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_RGBA32, 0));
@@ -512,7 +610,7 @@ SurfacePtr Renderer::textSurface(const Clip& c, const TextDef& def) {
 Renderer::TextEntry* Renderer::textEntry(const Clip& c) {
   const TextDef& def = *c.textDef();
   const std::string& file = def.font.empty() ? stage_->assets().settings().font : def.font;
-  TextKeyView k{c.text(), file, def.size, def.bold, int(def.align), def.width};
+  TextKeyView k{c.text(), file, def.size, def.bold, int(def.align), def.width, def.color >> 8};
   auto it = texts_.find(k);
   if (it == texts_.end()) {
     TextEntry e;
@@ -523,7 +621,7 @@ Renderer::TextEntry* Renderer::textEntry(const Clip& c) {
                                                  : 0;
       e.tex = upload(std::move(s), {x, 0, w, h});
     }
-    TextKey key{std::string(k.text), std::string(k.font), k.size, k.bold, k.align, k.width};
+    TextKey key{std::string(k.text), std::string(k.font), k.size, k.bold, k.align, k.width, k.rgb};
     it = texts_.emplace(std::move(key), std::move(e)).first;
   }
   it->second.frame = frame_;
@@ -537,12 +635,13 @@ size_t Renderer::TextHash::operator()(const TextKeyView& k) const {
   mix(std::hash<int>()(k.size));
   mix(std::hash<int>()(k.align * 2 + int(k.bold)));
   mix(std::hash<double>()(k.width));
+  mix(k.rgb);
   return h;
 }
 
 bool Renderer::TextEq::operator()(const TextKeyView& a, const TextKeyView& b) const {
   return a.text == b.text && a.font == b.font && a.size == b.size && a.bold == b.bold && a.align == b.align &&
-         a.width == b.width;
+         a.width == b.width && a.rgb == b.rgb;
 }
 
 template <class MakeSurface>
@@ -553,7 +652,7 @@ const Renderer::Tex* Renderer::glowFor(std::vector<GlowTex>& glows, const Tex& b
   int boxH = int(std::lround(std::clamp(g.blurY, 0.0, kMaxBlur) * base.pxH / base.local.h));
   int passes = std::clamp(g.quality, 1, kMaxPasses);
   for (const GlowTex& gt : glows)
-    if (gt.boxW == boxW && gt.boxH == boxH && gt.passes == passes) return gt.tex.tex ? &gt.tex : nullptr;
+    if (gt.boxW == boxW && gt.boxH == boxH && gt.passes == passes) return gt.tex.valid() ? &gt.tex : nullptr;
   GlowTex gt{boxW, boxH, passes, {}};
   if (SurfacePtr src = make()) {
     // The blur grows the shape by a margin; the texture covers the base rectangle plus that margin.
@@ -566,7 +665,7 @@ const Renderer::Tex* Renderer::glowFor(std::vector<GlowTex>& glows, const Tex& b
     }
   }
   glows.push_back(std::move(gt));
-  return glows.back().tex.tex ? &glows.back().tex : nullptr;
+  return glows.back().tex.valid() ? &glows.back().tex : nullptr;
 }
 
 }  // namespace bg

@@ -20,6 +20,7 @@
 #include "platform/render/damage.h"
 #include "platform/render/raster.h"
 #include "platform/render/renderer_choice.h"
+#include "platform/render/soft_blit.h"
 
 namespace bg {
 
@@ -77,13 +78,16 @@ class Renderer {
   const std::vector<SDL_Rect>& lastRedrawnRects() const { return damage_.rects(); }
 
  private:
-  // A texture with the local rectangle (in its owner's design units) its full extent covers.
+  // A texture, or on a software output its premultiplied pixels, with the local rectangle (in its owner's
+  // design units) its full extent covers.
   struct Tex {
     SDL_Texture* tex = nullptr;
+    SoftImage soft;
     Rect local;
     int pxW = 0, pxH = 0;  // texture size in pixels
     bool opaque = false;   // every pixel fully opaque: drawn at full alpha it is copied, not blended
     mutable SDL_BlendMode mode = SDL_BLENDMODE_BLEND;  // the mode set on the texture now
+    bool valid() const { return tex || !soft.empty(); }
   };
   struct GlowTex {
     int boxW = 0, boxH = 0, passes = 0;
@@ -94,6 +98,7 @@ class Renderer {
     double scale = 0;                    // texture pixels a design pixel (an SVG's rasterisation scale)
     Tex tex;
     std::vector<GlowTex> glows;
+    uint64_t shownMs = 0;  // when the tree last showed it (SDL_GetTicks64)
   };
   struct TextKey {
     std::string text, font;
@@ -101,6 +106,7 @@ class Renderer {
     bool bold = false;
     int align = 0;
     double width = 0;
+    uint32_t rgb = 0;  // drawn in its colour, so that a frame copies the pixels without tinting them
   };
   struct TextKeyView {
     std::string_view text, font;
@@ -108,6 +114,7 @@ class Renderer {
     bool bold;
     int align;
     double width;
+    uint32_t rgb;
   };
   struct TextHash {
     using is_transparent = void;
@@ -128,9 +135,11 @@ class Renderer {
   };
 
   Renderer(SDL_Renderer* r, SurfacePtr surface);
-  static TextKeyView view(const TextKey& k) { return {k.text, k.font, k.size, k.bold, k.align, k.width}; }
+  static TextKeyView view(const TextKey& k) { return {k.text, k.font, k.size, k.bold, k.align, k.width, k.rgb}; }
 
   void dropCaches();
+  void dropUnshownPictures();
+  void returnFreeMemory();
   void drawClip(const Clip& c, const Affine& parent, double parentAlpha);
   /// What one clip draws of its own, to notice what changed between frames.
   struct Look {
@@ -159,6 +168,7 @@ class Renderer {
 
   SDL_Renderer* sdl_ = nullptr;
   SurfacePtr surface_;                // headless output
+  SDL_Surface* soft_ = nullptr;       // the output drawn on directly (soft_blit.h) this frame, if any
   SDL_Window* window_ = nullptr;      // software window: the window whose surface is drawn on
   SDL_Surface* windowSurface_ = nullptr;  // that surface, owned by SDL, as last attached
   int attachedW_ = 0, attachedH_ = 0;     // its size then
@@ -169,6 +179,9 @@ class Renderer {
   int outW_ = 0, outH_ = 0;
   double sx_ = 1, sy_ = 1, rasterScale_ = 1;
   uint64_t frame_ = 0;
+  uint64_t nowMs_ = 0;         // when this frame began (SDL_GetTicks64)
+  bool walked_ = false;        // this frame walked the whole tree, finding every picture it shows
+  bool cacheChanged_ = false;  // this frame made or dropped a picture's pixels
   bool partial_ = false;
   double lastArea_ = 0;
   SDL_Texture* frameTex_ = nullptr;  // the kept frame of a partial redraw

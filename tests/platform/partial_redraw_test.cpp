@@ -49,7 +49,8 @@ const std::vector<Change>& changes() {
   static const std::vector<Change> list = {
       {"nothing", [](RuntimeFixture&) {}, 0},
       {"a move", [](RuntimeFixture& f) { f.at("box").setPos(140, 120); }, 1},
-      {"a state shown", [](RuntimeFixture& f) { f.at("box").gotoAndStop(5); }, 1},
+      // The box's states all show its one square: a new state number alone redraws nothing.
+      {"a state showing the same pictures", [](RuntimeFixture& f) { f.at("box").gotoAndStop(5); }, 0},
       {"two changes far apart",
        [](RuntimeFixture& f) {
          f.at("box").setPos(100, 100);

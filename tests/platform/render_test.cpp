@@ -7,10 +7,12 @@
 //   red.svg, blue.svg  20x20 squares; block.svg  a 100x100 disc; stripe.svg  10x10, red at x 2.5-3
 #include <SDL.h>
 #include <SDL_image.h>
-
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,11 +21,10 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "platform/clip/stage.h"
 #include "platform/render/overlap.h"
 #include "platform/render/picture.h"
+#include "platform/render/raster.h"
 #include "platform/render/renderer.h"
 
 namespace bg {
@@ -523,6 +524,79 @@ TEST_F(Frame, AWindowThatGrowsGetsItsArtRasterisedAgain) {
     expectColor(argb, 24, 30, kBlack, "left of it");
     SDL_FreeSurface(argb);
     SDL_FreeSurface(shot);
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+}
+
+// Every pixel of `shot` (ARGB8888) under the picture at output pixel (x, y) against the vector art itself
+// rasterised at `scale` and laid over black, within the tolerance of expectColor; counts the misses.
+int missesAgainstTheArt(const SDL_Surface* shot, const std::string& file, double scale, int x, int y,
+                        std::string* first) {
+  std::string why;
+  auto pic = loadArt(file);
+  SurfacePtr art = rasterise(pic->bytes(), true, scale, &why);
+  if (!art) {
+    *first = why;
+    return -1;
+  }
+  int misses = 0;
+  for (int ay = 0; ay < art->h; ++ay) {
+    const auto* row = static_cast<const uint8_t*>(art->pixels) + size_t(ay) * size_t(art->pitch);
+    for (int ax = 0; ax < art->w; ++ax) {
+      const uint8_t* p = row + ax * 4;
+      Rgb want{p[0] * p[3] / 255, p[1] * p[3] / 255, p[2] * p[3] / 255};
+      Rgb got = pixel(shot, x + ax, y + ay);
+      if (std::abs(got.r - want.r) <= 2 && std::abs(got.g - want.g) <= 2 && std::abs(got.b - want.b) <= 2) continue;
+      if (misses++ == 0)
+        *first = file + " at " + std::to_string(ax) + "," + std::to_string(ay) + ": " + std::to_string(got.r) + "," +
+                 std::to_string(got.g) + "," + std::to_string(got.b) + " for " + std::to_string(want.r) + "," +
+                 std::to_string(want.g) + "," + std::to_string(want.b);
+    }
+  }
+  return misses;
+}
+
+TEST_F(Frame, AResizedWindowShowsTheArtAsRasterisedAtItsNewScale) {
+  // The window drawn on directly: each new size draws the pictures as the vector art at that scale, pixel
+  // for pixel (a scaled copy of the old rasterisation would blur the disc's edge and the shades' borders).
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("render", 0, 0, 800, 480, SDL_WINDOW_RESIZABLE);
+  ASSERT_TRUE(window) << SDL_GetError();
+  {
+    std::string why;
+    auto r = Renderer::forWindow(window, chooseRenderer("software", false), &why);
+    ASSERT_TRUE(r) << why;
+    addPicture("block.svg", 0, 0);
+    addPicture("shades.svg", 200, 100);
+    TempDir dir;
+    const struct {
+      int w, h;
+      double scale;
+    } sizes[] = {{800, 480, 1}, {1080, 648, 1.35}, {720, 432, 0.9}, {1000, 600, 1.25}, {1600, 960, 2}};
+    for (const auto& size : sizes) {
+      SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+      SDL_SetWindowSize(window, size.w, size.h);
+      SDL_PumpEvents();
+      r->render(*stage);
+      ASSERT_TRUE(r->screenshot(dir.file("window.png"), &why)) << why;
+      r->present();
+      SDL_Surface* png = IMG_Load(dir.file("window.png").c_str());
+      ASSERT_TRUE(png);
+      SDL_Surface* shot = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(png);
+      ASSERT_TRUE(shot);
+      EXPECT_EQ(shot->w, size.w);
+      std::string first;
+      EXPECT_EQ(missesAgainstTheArt(shot, "block.svg", size.scale, 0, 0, &first), 0) << first;
+      EXPECT_EQ(missesAgainstTheArt(shot, "shades.svg", size.scale, int(std::lround(200 * size.scale)),
+                                    int(std::lround(100 * size.scale)), &first),
+                0)
+          << first;
+      SDL_FreeSurface(shot);
+    }
   }
   SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
