@@ -21,9 +21,6 @@ namespace bg {
 namespace {
 
 constexpr Uint32 kNetworkPollMs = 500;  // longest wait when no thread watches the network socket
-// Repeating timers of a still scene (the play clock, the advert pacing) due within this of each other are
-// run at one wake-up.
-constexpr Micros kCoalesceMicros = 1000 * kMicrosPerMs;
 
 // A closed terminal (SIGHUP) ends the game the way SIGTERM and SIGINT do: SDL turns those into SDL_QUIT,
 // which leaves the loop through the save. SIGHUP is passed on as SIGTERM to SDL's handler (raising a
@@ -76,11 +73,7 @@ int Host::runWindow(Game& game) {
     Micros now = window_->realNow();
     // The wait ends at the first of: the scheduler's next piece of work, the sound device's close, and
     // (without a watch thread) the next look at the network.
-    std::optional<Micros> due = scheduler_->nextWake(kCoalesceMicros);
-    if (std::optional<uint64_t> soundDue = sound_->settleDueMs()) {
-      Micros at = now + (Micros(*soundDue) - Micros(SDL_GetTicks64())) * kMicrosPerMs;
-      due = due ? std::min(*due, at) : at;
-    }
+    std::optional<Micros> due = nextWake(now);
     if (!netWatched) {
       Micros look = now + kNetworkPollMs * kMicrosPerMs;
       due = due ? std::min(*due, look) : look;
@@ -100,6 +93,9 @@ int Host::runWindow(Game& game) {
     } else {
       got = waitMs == 0 ? SDL_PollEvent(&e) : waitMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, waitMs);
     }
+    // After a long sleep the clock still stands where the last turn left it: brought to now first, so a timer
+    // the coming input starts (a success delay, the play clock) counts from the moment of the input.
+    catchUpClock();
     while (got) {
       netWoke = netWoke || e.type == wakeEvent;
       handleEvent(e);
