@@ -25,8 +25,7 @@ SaveSlot slotOf(const PartField& f) {
       break;
     case Kept::whole:
       if (bool* const* b = std::get_if<bool*>(&f.var)) return *b;
-      if (int* const* i = std::get_if<int*>(&f.var))
-        return IntSlot{*i, static_cast<int>(f.lo), static_cast<int>(f.hi)};
+      if (int* const* i = std::get_if<int*>(&f.var)) return IntSlot{*i, static_cast<int>(f.lo), static_cast<int>(f.hi)};
       if (double* const* d = std::get_if<double*>(&f.var)) return NumberSlot{*d, f.lo, f.hi};
       if (std::vector<std::string>* const* t = std::get_if<std::vector<std::string>*>(&f.var)) return TextsSlot{*t};
       break;
