@@ -128,7 +128,7 @@ PartFields PlayClock::fields() {
       {.name = "timerunss", .var = &timerunss_, .save = Kept::whole, .lo = 0, .hi = kMaxSeconds},
       {.name = "min", .var = &min_, .save = Kept::clockText},
       {.name = "sec", .var = &sec_, .save = Kept::clockText},
-      {.name = "score", .var = &score_, .save = Kept::whole, .lo = 0, .hi = double{kMaxSeconds} * kScorePerSecond},
+      {.name = "score", .var = &score_, .save = Kept::whole, .lo = 0, .hi = kMaxSeconds * kScorePerSecond},
       {.name = "gid", .save = Kept::handle},
       {.name = "subSoundObj", .save = Kept::reference},
       {.name = "gametimePause", .var = &gametimePause_},

@@ -1,11 +1,18 @@
 #include "state/part_fields.h"
 
+#include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <type_traits>
 
 namespace bg {
 
 namespace {
+
+// A row's bound as an int's: the int's own range when the row gives none.
+int intBound(double bound) {
+  return static_cast<int>(std::clamp<double>(bound, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 // The row's variable as the record's slot. A row whose kind does not fit its variable is a fault of the
 // table, found by the first run of any test that builds the record.
@@ -21,11 +28,11 @@ SaveSlot slotOf(const PartField& f) {
       break;
     case Kept::itemIds:
       if (std::vector<int>* const* ids = std::get_if<std::vector<int>*>(&f.var))
-        return ItemIdsSlot{*ids, static_cast<int>(f.hi)};
+        return ItemIdsSlot{*ids, intBound(f.hi)};
       break;
     case Kept::whole:
       if (bool* const* b = std::get_if<bool*>(&f.var)) return *b;
-      if (int* const* i = std::get_if<int*>(&f.var)) return IntSlot{*i, static_cast<int>(f.lo), static_cast<int>(f.hi)};
+      if (int* const* i = std::get_if<int*>(&f.var)) return IntSlot{*i, intBound(f.lo), intBound(f.hi)};
       if (double* const* d = std::get_if<double*>(&f.var)) return NumberSlot{*d, f.lo, f.hi};
       if (std::vector<std::string>* const* t = std::get_if<std::vector<std::string>*>(&f.var)) return TextsSlot{*t};
       break;

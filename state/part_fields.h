@@ -34,7 +34,7 @@ struct PartField {
   const char* name;  // the driver's field and the record's key
   FieldVar var = {};
   Kept save = Kept::no;
-  double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();  // range a restore accepts
+  double lo = -std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::max();  // range a restore accepts
   const char* key = nullptr;  // the record's key when it is not `name`
 };
 
