@@ -66,7 +66,7 @@ PartFields Ads::partFields() {
       {.name = "adFree", .var = &adFree},
       {.name = "cpuArchitecture", .var = &cpuArchitecture},
   };
-  for (PartFields part : {clock_.fields(), inventory_.fields(), pacing_.fields()})
+  for (const PartFields& part : {clock_.fields(), inventory_.fields(), pacing_.fields()})
     all.insert(all.end(), part.begin(), part.end());
   return all;
 }

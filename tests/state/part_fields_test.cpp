@@ -1,5 +1,7 @@
 // A part's field table: the driver gets the rows with a variable, the record the saved rows under their keys
 // with the row's bounds, and a row saved in a way its variable cannot be is refused.
+#include "state/part_fields.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -7,8 +9,6 @@
 #include <string>
 #include <variant>
 #include <vector>
-
-#include "state/part_fields.h"
 
 namespace bg {
 namespace {
