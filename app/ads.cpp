@@ -35,12 +35,11 @@ Ads::Ads(const ClipClass& cls, Stage& stage, Host& host) : Clip(cls, stage), hos
   services_.RatePromptExample();
   services_.AdColonyExample();
 
-  // Each part's own keys of the save record, then the shell's.
-  clock_.addSaveSlots(record_);
-  inventory_.addSaveSlots(record_);
-  pacing_.addSaveSlots(record_);
+  // The saved rows of the parts' field tables, then the checks of the restored fields that must agree.
+  record_.addFields(partFields());
+  clock_.addRestoreChecks(record_);
+  inventory_.addRestoreChecks(record_);
   scenes_.addRestoreChecks(record_);
-  addSaveSlots();
 
   // Activation, deactivation and keys are handled on every processor, not only on "ARM" ones: elsewhere
   // progress would never be saved and Continue never offered. The architecture is still asked for.
@@ -57,26 +56,27 @@ void Ads::readAdFree() {
   adFree = adFreeStore_->getBool(kAdFreeKey).value_or(false);
 }
 
-void Ads::registerFields(FieldRegistry& root) {
-  root.bind("once", once);
-  root.bind("gametimeStart", gametimeStart);
-  root.bind("gameStatus", gameStatus);
-  root.bind("timedeactive", timedeactive);
-  root.bind("adFree", adFree);
-  root.bind("cpuArchitecture", cpuArchitecture);
-  clock_.registerFields(root);
-  inventory_.registerFields(root);
-  pacing_.registerFields(root);
-  scenes_.registerFields(root);
-  record_.registerFields(root);
-  services_.registerFields(root);
-  hint_.registerFields(root);
+PartFields Ads::partFields() {
+  PartFields all = {
+      // No save writes "once"; after a restore it is false, so the once-only set-up runs again on the first scene.
+      {.name = "once", .var = &once, .save = Kept::falseAfterRestore},
+      {.name = "gametimeStart", .var = &gametimeStart},
+      {.name = "gameStatus", .var = &gameStatus, .save = Kept::whole},
+      {.name = "timedeactive", .var = &timedeactive},
+      {.name = "adFree", .var = &adFree},
+      {.name = "cpuArchitecture", .var = &cpuArchitecture},
+  };
+  for (const PartFields& part : {clock_.fields(), inventory_.fields(), pacing_.fields()})
+    all.insert(all.end(), part.begin(), part.end());
+  return all;
 }
 
-void Ads::addSaveSlots() {
-  record_.addSlot("gameStatus", &gameStatus);
-  // No save writes "once"; after a restore it is false, so the once-only set-up runs again on the first scene.
-  record_.addSlot("once", FalseAfterRestoreSlot{&once});
+void Ads::registerFields(FieldRegistry& root) {
+  registerPartFields(root, partFields());
+  scenes_.registerFields(root);
+  registerPartFields(root, record_.fields());
+  services_.registerFields(root);
+  hint_.registerFields(root);
 }
 
 // ---------------------------------------------------------------- input blocking

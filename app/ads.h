@@ -128,8 +128,8 @@ class Ads final : public Clip, public GameRoot {
   void screenFinal();
   /// Screen 1: the run-time fields of the shell and of each part at their start-up values.
   void setRunTimeDefaults();
-  /// Hands the save record the shell's own slots.
-  void addSaveSlots();
+  /// The fields of the shell and of the clock, the strip and the pacing, one table in the driver's order.
+  PartFields partFields();
 
   Host* host_;
   std::unique_ptr<KeyValueStore> adFreeStore_;

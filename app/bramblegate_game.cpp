@@ -1,16 +1,7 @@
 #include "app/bramblegate_game.h"
 
 #include "app/ads.h"
-#include "app/hint_prompt.h"
-#include "app/loader.h"
-#include "app/menus.h"
-#include "app/pacing_clips.h"
-#include "app/pause_overlay.h"
-#include "inventory/pickups.h"
-#include "puzzles/collections.h"
-#include "puzzles/doors.h"
-#include "puzzles/lock_view.h"
-#include "puzzles/swap_board.h"
+#include "app/game_classes.h"
 #include "services/service_settings.h"
 #include "state/my_var.h"
 
@@ -45,16 +36,7 @@ void BramblegateGame::registerClasses(CodeClasses& code, Host& host) {
         return a;
       },
       rootChildren(), rootLabels());
-  registerLoader(code);
-  registerPauseOverlay(code);
-  registerMenuClasses(code);
-  registerHintPrompt(code);
-  registerPacingClips(code);
-  registerPickupClasses(code);
-  registerCollectionClasses(code);
-  registerLockClasses(code);
-  registerDoorClasses(code);
-  registerBoardClasses(code);
+  registerGameClasses(code);
 }
 
 void BramblegateGame::registerFields(FieldRegistry& state, FieldRegistry& root) {

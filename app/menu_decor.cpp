@@ -1,7 +1,6 @@
 // The ok button that ends the app, and the decorations: two that let every tap through to what lies below
 // and one whose button does nothing.
 #include "app/ads.h"
-#include "app/menus.h"
 #include "app/menus_detail.h"
 
 namespace bg {
@@ -41,12 +40,6 @@ void menus::registerMenuDecor(CodeClasses& code) {
     });
   }
   // `Symbol15_49` needs no code: its button `aa` is an art-only clip, out of keyboard focus like every clip.
-}
-
-void registerMenuClasses(CodeClasses& code) {
-  menus::registerScroller(code);
-  menus::registerMoreGames(code);
-  menus::registerMenuDecor(code);
 }
 
 }  // namespace bg

@@ -123,13 +123,22 @@ void PlayClock::newGame() {
   ef_mut_ = false;
 }
 
-void PlayClock::addSaveSlots(SaveRecord& record) {
-  record.addSlot("timerunss", IntSlot{&timerunss_, 0, kMaxSeconds});
-  record.addSlot("min", ClockTextSlot{&min_});
-  record.addSlot("sec", ClockTextSlot{&sec_});
-  record.addSlot("score", IntSlot{&score_, 0, kMaxSeconds * kScorePerSecond});
-  record.addSlot("gid", HandleSlot{});
-  record.addSlot("subSoundObj", ReferenceSlot{});
+PartFields PlayClock::fields() {
+  return {
+      {.name = "timerunss", .var = &timerunss_, .save = Kept::whole, .lo = 0, .hi = kMaxSeconds},
+      {.name = "min", .var = &min_, .save = Kept::clockText},
+      {.name = "sec", .var = &sec_, .save = Kept::clockText},
+      {.name = "score", .var = &score_, .save = Kept::whole, .lo = 0, .hi = kMaxSeconds * kScorePerSecond},
+      {.name = "gid", .save = Kept::handle},
+      {.name = "subSoundObj", .save = Kept::reference},
+      {.name = "gametimePause", .var = &gametimePause_},
+      {.name = "timerbool", .var = &timerbool_},
+      {.name = "ef_mut", .var = &ef_mut_},
+      {.name = "subSoundClass", .var = &subSoundClass_},
+  };
+}
+
+void PlayClock::addRestoreChecks(SaveRecord& record) {
   record.addRestoreCheck([this](const SaveRecord::Report& report) {
     if (score_ != timerunss_ * kScorePerSecond) {
       score_ = timerunss_ * kScorePerSecond;
@@ -147,17 +156,6 @@ void PlayClock::addSaveSlots(SaveRecord& record) {
       report(key, "does not show the restored seconds; rewritten from them");
     }
   });
-}
-
-void PlayClock::registerFields(FieldRegistry& root) {
-  root.bind("timerunss", timerunss_);
-  root.bind("min", min_);
-  root.bind("sec", sec_);
-  root.bind("score", score_);
-  root.bind("gametimePause", gametimePause_);
-  root.bind("timerbool", timerbool_);
-  root.bind("ef_mut", ef_mut_);
-  root.bind("subSoundClass", subSoundClass_);
 }
 
 }  // namespace bg

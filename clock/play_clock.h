@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/clip/clip.h"
-#include "platform/driver/field_registry.h"
 #include "platform/time/scheduler.h"
+#include "state/part_fields.h"
 
 namespace bg {
 
@@ -44,9 +44,11 @@ class PlayClock {
   void atStart();
   /// Play again: clock, score and the effects switch back to a new game's values.
   void newGame();
-  /// Hands the save record the slots of the clock's fields and the check that keeps them together: the score
-  /// is seven points for each restored second and the clock texts are those of the seconds.
-  void addSaveSlots(SaveRecord& record);
+  /// The clock's fields: the driver's names and the record's keys.
+  PartFields fields();
+  /// Hands the save record the check that keeps the clock's restored fields together: the score is seven
+  /// points for each restored second and the clock texts are those of the seconds.
+  void addRestoreChecks(SaveRecord& record);
 
   /// The root's children this part looks up: the clock text, the pause button and its overlay.
   static std::vector<std::string> neededChildren() { return {"timer_txt", "mute_btn", "mute_bg"}; }
@@ -67,8 +69,6 @@ class PlayClock {
   void bg_sndfun(const PointerEvent& e);
   /// Shows the overlay's effects switch in its "on" state.
   void BgonFun();
-  /// Registers the clock's fields with the script driver.
-  void registerFields(FieldRegistry& root);
 
  private:
   /// Whether a tick now counts: in the game, in front, not paused, and no notice, prompt or countdown up.

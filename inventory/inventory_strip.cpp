@@ -21,34 +21,22 @@ constexpr int kStripSlots = 17;  // markers nn0..nn16: the most items a player h
 
 }  // namespace
 
-void InventoryStrip::registerFields(FieldRegistry& root) {
-  root.bind("array", array);
-  root.bind("total", total);
-  root.bind("coomonboo", coomonboo);
-  root.bind("abcdefgh", abcdefgh);
-  root.bind("valx", valx);
-  root.bind("valy", valy);
-  // Clip fields read as the clip's path (null when none); they are not written from outside.
-  auto clipField = [&root](const char* name, ClipRef& ref) {
-    root.add(
-        name,
-        [&ref]() -> nlohmann::json {
-          Clip* c = ref.get();
-          return c ? nlohmann::json(c->path()) : nlohmann::json();
-        },
-        [](const nlohmann::json&) { return false; });
+PartFields InventoryStrip::fields() {
+  return {
+      {.name = "array", .var = &array, .save = Kept::itemIds, .hi = item::kCount},
+      {.name = "total", .var = &total},
+      {.name = "coomonboo", .var = &coomonboo},
+      {.name = "abcdefgh", .var = &abcdefgh},
+      {.name = "valx", .var = &valx},
+      {.name = "valy", .var = &valy},
+      {.name = "anothermov", .var = &anothermov, .save = Kept::reference},
+      {.name = "dummymovieclip", .var = &dummymovieclip, .save = Kept::reference},
+      {.name = "ans", .var = &ans, .save = Kept::whole, .lo = 0, .hi = item::kCount},  // 0 before any icon press
+      {.name = "cleartimer", .save = Kept::handle},
   };
-  clipField("anothermov", anothermov);
-  clipField("dummymovieclip", dummymovieclip);
-  root.bind("ans", ans);
 }
 
-void InventoryStrip::addSaveSlots(SaveRecord& record) {
-  record.addSlot("array", ItemIdsSlot{&array, item::kCount});
-  record.addSlot("ans", IntSlot{&ans, 0, item::kCount});  // 0 before any icon press
-  record.addSlot("dummymovieclip", ReferenceSlot{});
-  record.addSlot("anothermov", ReferenceSlot{});
-  record.addSlot("cleartimer", HandleSlot{});
+void InventoryStrip::addRestoreChecks(SaveRecord& record) {
   // The counts and the pieces first: the strip's check reads the counts to know which counted items are held.
   record.addRestoreCheck([](const SaveRecord::Report& report) { checkRestoredCounts(report); });
   record.addRestoreCheck([](const SaveRecord::Report& report) { checkRestoredPieces(report); });

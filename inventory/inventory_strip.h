@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/clip/clip.h"
-#include "platform/driver/field_registry.h"
 #include "platform/time/scheduler.h"
 #include "state/game_data.h"
+#include "state/part_fields.h"
 
 namespace bg {
 
@@ -167,18 +167,17 @@ class InventoryStrip {
   void newGame();
   /// Forgets any press, drag, guard or flight in progress (a new game starts).
   void resetDragState();
-  /// Hands the save record the slots of the strip's fields and the check of the restored order against the
-  /// items the state store says are held.
-  void addSaveSlots(SaveRecord& record);
-  /// Registers the strip's fields with the script driver.
-  void registerFields(FieldRegistry& root);
+  /// The strip's fields: the driver's names and the record's keys.
+  PartFields fields();
+  /// Hands the save record the check of the restored order against the items the state store says are held.
+  void addRestoreChecks(SaveRecord& record);
 
  private:
-  /// Restore checks (addSaveSlots): a unit carried when the game was left goes back on its count (one short
-  /// of the units picked up and not placed); both pieces fitted means the Farm lock goes on to its buttons.
+  /// Restore checks (addRestoreChecks): a unit carried when the game was left goes back on its count (one
+  /// short of the units picked up and not placed); both pieces fitted means the Farm lock goes on to its buttons.
   static void checkRestoredCounts(const std::function<void(const std::string&, const std::string&)>& report);
   static void checkRestoredPieces(const std::function<void(const std::string&, const std::string&)>& report);
-  /// The restore check of `array` (addSaveSlots).
+  /// The restore check of `array` (addRestoreChecks).
   void checkRestoredStrip(const std::function<void(const std::string&, const std::string&)>& report);
   /// A tool's return after a use, or its removal after its last.
   void toolReturn(const ReturningTool& tool);

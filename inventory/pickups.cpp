@@ -277,8 +277,6 @@ void registerPickupClasses(CodeClasses& code) {
         look.assetClass,
         [&look](const ClipClass& cls, Stage& stage) { return std::make_unique<CloseUpClip>(cls, stage, look); },
         lookChildren(look));
-  registerReactionViews(code);
-  registerMirrors(code);
 }
 
 }  // namespace bg

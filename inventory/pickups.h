@@ -31,8 +31,8 @@ void offerPickup(Clip& owner, const PickupDef& def, std::function<void()> afterM
 /// The children of its owner that `p` needs: the pickup and its companion.
 std::vector<std::string> pickupChildren(const PickupDef& p);
 
-/// Registers the code classes of the scene containers, the close-ups, the reaction clips and the mirrors,
-/// each under the name of the asset class it extends.
+/// Registers the code classes of the scene containers and the close-ups, each under the name of the asset
+/// class it extends.
 void registerPickupClasses(CodeClasses& code);
 
 }  // namespace bg

@@ -270,10 +270,4 @@ void registerCollectionSources(CodeClasses& code) {
   addView<FlowerCut>(code, "View18", {"mchit1"});
 }
 
-void registerCollectionClasses(CodeClasses& code) {
-  registerCollectionSources(code);
-  registerFlowerTarget(code);
-  registerHorse(code);
-}
-
 }  // namespace bg

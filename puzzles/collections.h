@@ -8,13 +8,11 @@ namespace bg {
 
 class CodeClasses;
 
-/// Registers the code classes of the source views, the flower target and the horse, each under the name of
-/// the asset class it extends.
-void registerCollectionClasses(CodeClasses& code);
-
-/// The parts of the registration, one per file.
+/// Registers the source views (puzzles/collection_sources.cpp), each under the asset class it extends.
 void registerCollectionSources(CodeClasses& code);
+/// Registers the flower places and their close-up (puzzles/flower_target.cpp).
 void registerFlowerTarget(CodeClasses& code);
+/// Registers the horse, its close-up, its feeding boxes and their pictures (puzzles/horse.cpp).
 void registerHorse(CodeClasses& code);
 
 }  // namespace bg

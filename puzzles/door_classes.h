@@ -1,6 +1,6 @@
 #pragma once
-// Inside the doors: the registrations that registerDoorClasses (puzzles/doors.h) gathers, one for each file
-// of the doors, and the one helper they share.
+// Inside the doors: the registration of each file of the doors besides the door table's (puzzles/doors.h),
+// and the helpers they share.
 
 #include <functional>
 #include <string>

@@ -187,11 +187,6 @@ void registerDoorClasses(CodeClasses& code) {
         d.viewClass, [&d](const ClipClass& cls, Stage& stage) { return std::make_unique<DoorView>(cls, stage, d); },
         needs);
   }
-  registerDoorMirrors(code);
-  registerKeyedDoors(code);
-  registerBowlLid(code);
-  registerLeafKey(code);
-  registerFarmLock(code);
 }
 
 }  // namespace bg

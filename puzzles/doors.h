@@ -56,8 +56,7 @@ const DoorDef* doorDef(int k);
 /// open state or plays the opening animation. A view without the opener is left alone.
 void doorStep(Clip& view, int k);
 
-/// Registers the code classes of the doors and their mirrors, the passage door, the exit door, the bowl
-/// lid, the leaf-covered key and the farm lock, each under the name of the asset class it extends.
+/// Registers the code classes of the door views of the door table, each under the asset class it extends.
 void registerDoorClasses(CodeClasses& code);
 
 }  // namespace bg

@@ -6,7 +6,6 @@
 #include "app/game_root.h"
 #include "platform/clip/assets.h"
 #include "platform/clip/stage.h"
-#include "puzzles/ball_ring.h"
 #include "state/game_data.h"
 #include "state/my_var.h"
 
@@ -303,7 +302,6 @@ void registerBoardClasses(CodeClasses& code) {
         d.assetClass, [&d](const ClipClass& cls, Stage& stage) { return std::make_unique<SwapBoard>(cls, stage, d); },
         std::move(needs));
   }
-  registerBallRing(code);
 }
 
 }  // namespace bg

@@ -99,7 +99,7 @@ class SwapBoard : public Clip {
   std::vector<TileInfo> info_;  // by tile number
 };
 
-/// Registers the two swap boards and the ball ring with `code`, each under its asset class.
+/// Registers the two swap boards with `code`, each under its asset class.
 void registerBoardClasses(CodeClasses& code);
 
 }  // namespace bg

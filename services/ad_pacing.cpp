@@ -6,7 +6,6 @@
 #include "platform/system/sound.h"
 #include "services/service_layer.h"
 #include "state/my_var.h"
-#include "state/save_record.h"
 
 namespace bg {
 
@@ -150,14 +149,14 @@ void AdPacing::atStart() {
   gameExitPause = false;
 }
 
-void AdPacing::addSaveSlots(SaveRecord& record) { record.addSlot("timeCnt", NumberSlot{&timeCnt, 0, kPacingSeconds}); }
-
-void AdPacing::registerFields(FieldRegistry& root) {
-  root.bind("timeCnt", timeCnt);
-  root.bind("adStatus", adStatus);
-  root.bind("gameExitPause", gameExitPause);
-  root.bind("hasWifi", hasWifi);
-  root.bind("hasMobile", hasMobile);
+PartFields AdPacing::fields() {
+  return {
+      {.name = "timeCnt", .var = &timeCnt, .save = Kept::whole, .lo = 0, .hi = kPacingSeconds},
+      {.name = "adStatus", .var = &adStatus},
+      {.name = "gameExitPause", .var = &gameExitPause},
+      {.name = "hasWifi", .var = &hasWifi},
+      {.name = "hasMobile", .var = &hasMobile},
+  };
 }
 
 }  // namespace bg

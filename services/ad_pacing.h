@@ -5,14 +5,13 @@
 // The network watch holds the game behind the notice `popUp` while no interface is active.
 #include <string>
 
-#include "platform/driver/field_registry.h"
 #include "platform/system/network.h"
 #include "platform/time/scheduler.h"
+#include "state/part_fields.h"
 
 namespace bg {
 
 class GameRoot;
-class SaveRecord;
 
 /// The look at the interfaces behind the network check. Walks the list in order: the first active one
 /// sets `hasWifi` and is named in `came`; each inactive one before it clears both flags; an empty list
@@ -77,10 +76,8 @@ class AdPacing {
 
   /// Screen 1: the pacing's start-up values.
   void atStart();
-  /// Hands the save record the slot of `timeCnt`.
-  void addSaveSlots(SaveRecord& record);
-  /// Registers the pacing's fields with the script driver.
-  void registerFields(FieldRegistry& root);
+  /// The pacing's fields: the driver's names and the record's keys.
+  PartFields fields();
 
  private:
   /// The countdown clip `ins`, or nullptr while none runs.

@@ -151,23 +151,15 @@ struct Reader {
 
 }  // namespace
 
-void SaveRecord::addSlot(std::string key, SaveSlot slot) { slots_.push_back({std::move(key), slot}); }
+void SaveRecord::addFields(const PartFields& fields) {
+  for (SaveEntry& e : saveEntries(fields)) slots_.push_back(std::move(e));
+}
 
 void SaveRecord::addRestoreCheck(RestoreCheck check) { checks_.push_back(std::move(check)); }
 
 std::vector<SaveEntry> SaveRecord::entries() {
   std::vector<SaveEntry> all = slots_;
-  // The record's own mirrors. "arr" appears twice: the save writes `arr` and then `dummyarry` under it (the
-  // second stands), and the restore reads it into both.
-  for (const char* key : {"bgSndObj", "sizingMc", "pFrame"}) all.push_back({key, ReferenceSlot{}});
-  all.push_back({"clueArr", TextsSlot{&clueArr}});
-  all.push_back({"backArray", TextsSlot{&backArray}});
-  all.push_back({"puzzlearry", TextsSlot{&puzzlearry}});
-  all.push_back({"arr", TextsSlot{&arr}});
-  all.push_back({"arr", TextsSlot{&dummyarry}});
-  for (auto [key, var] :
-       {std::pair{"ksk", &ksk}, {"objectTaken", &objectTaken}, {"gesec", &gesec}, {"sub", &sub}, {"mm", &mm}})
-    all.push_back({key, IntSlot{var}});
+  for (SaveEntry& e : saveEntries(fields())) all.push_back(std::move(e));
   MyVar::forEachField([&all](const char* name, auto& field, const MyVar::Save& save) {
     if (save.saved == MyVar::Saved::yes) all.push_back({name, storeSlot(field, save)});
   });
@@ -226,17 +218,24 @@ void SaveRecord::newGame() {
   mm = 0;
 }
 
-void SaveRecord::registerFields(FieldRegistry& root) {
-  root.bind("clueArr", clueArr);
-  root.bind("backArray", backArray);
-  root.bind("puzzlearry", puzzlearry);
-  root.bind("arr", arr);
-  root.bind("dummyarry", dummyarry);
-  root.bind("objectTaken", objectTaken);
-  root.bind("gesec", gesec);
-  root.bind("sub", sub);
-  root.bind("mm", mm);
-  root.bind("ksk", ksk);
+PartFields SaveRecord::fields() {
+  // "arr" is written twice: `arr` and then `dummyarry` under it (the second stands); a restore reads it into
+  // both.
+  return {
+      {.name = "bgSndObj", .save = Kept::reference},
+      {.name = "sizingMc", .save = Kept::reference},
+      {.name = "pFrame", .save = Kept::reference},
+      {.name = "clueArr", .var = &clueArr, .save = Kept::whole},
+      {.name = "backArray", .var = &backArray, .save = Kept::whole},
+      {.name = "puzzlearry", .var = &puzzlearry, .save = Kept::whole},
+      {.name = "arr", .var = &arr, .save = Kept::whole},
+      {.name = "dummyarry", .var = &dummyarry, .save = Kept::whole, .key = "arr"},
+      {.name = "objectTaken", .var = &objectTaken, .save = Kept::whole},
+      {.name = "gesec", .var = &gesec, .save = Kept::whole},
+      {.name = "sub", .var = &sub, .save = Kept::whole},
+      {.name = "mm", .var = &mm, .save = Kept::whole},
+      {.name = "ksk", .var = &ksk, .save = Kept::whole},
+  };
 }
 
 }  // namespace bg

@@ -1,13 +1,13 @@
 #pragma once
 // The save record: a part of the root controller that writes the whole game to the local store "Bramblegate"
 // and reads it back on Continue. The state store's keys come from its field table; every other part hands the
-// record the slots of its own fields.
+// record its own table of fields (state/part_fields.h).
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/clip/clip.h"
-#include "platform/driver/field_registry.h"
+#include "state/part_fields.h"
 #include "state/save_slots.h"
 
 namespace bg {
@@ -18,8 +18,8 @@ class SaveRecord {
  public:
   explicit SaveRecord(GameRoot& root) : root_(root) {}
 
-  /// Binds record key `key` to a field of the part calling it; the key is written and restored with the rest.
-  void addSlot(std::string key, SaveSlot slot);
+  /// Adds the record's keys of the saved rows of a part's fields; they are written and restored with the rest.
+  void addFields(const PartFields& fields);
   /// Reports that a restore check changed key `key`, saying what it did.
   using Report = std::function<void(const std::string& key, const std::string& what)>;
   /// A check of keys that are valid one by one but must also agree with each other, run after every key of a
@@ -44,8 +44,8 @@ class SaveRecord {
   bool canContinue();
   /// A new game: the mirrored fields back to their defaults.
   void newGame();
-  /// Registers the record's mirrored fields with the script driver.
-  void registerFields(FieldRegistry& root);
+  /// The record's own fields: mirrors of the shell's that no rule reads, and references written empty.
+  PartFields fields();
 
  private:
   GameRoot& root_;

@@ -1,7 +1,8 @@
 #pragma once
-// What a key of the save record is bound to. Each part of the root hands the record the slots of its own
-// fields (SaveRecord::addSlot); the state store's keys come from its field table. The record writes every
-// slot and, on Continue, reads each back only when its value has the slot's type, shape and range.
+// What a key of the save record is bound to. Each part of the root hands the record its table of fields
+// (SaveRecord::addFields), which gives each saved row its slot; the state store's keys come from its own
+// field table. The record writes every slot and, on Continue, reads each back only when its value has the
+// slot's type, shape and range.
 #include <limits>
 #include <string>
 #include <variant>

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform/driver/field_registry.h"
@@ -391,6 +394,53 @@ TEST(SaveAndContinue, PlayThenLeavingOnTheInstructionsLeavesNoContinue) {
   ASSERT_EQ(game.run(toMenu() + "tap loadbtn\ndump\n"), 0) << game.output();
   EXPECT_FALSE(game.ads().record().canContinue());
   EXPECT_EQ(firstDump(game)["label"], "playpage");
+}
+
+// The record as the game wrote it before the parts' fields moved into tables: one line per key, its value's
+// type (the index of StoreValue) and its value in JSON. Saves made by earlier builds must keep loading, and
+// a save must keep writing exactly these keys and values. Its flower count (2: three cut, one placed) agrees
+// with the other flower fields, so the restore's mend of a unit left in the hand leaves it alone.
+const char* kRecordBefore = BG_SOURCE_DIR "/tests/state/record_before.txt";
+
+json storeJson(const StoreValue& v) {
+  return std::visit([](const auto& x) { return json(x); }, v);
+}
+
+StoreValue storeValueOf(std::size_t type, const json& v) {
+  switch (type) {
+    case 0: return v.get<bool>();
+    case 1: return v.get<int32_t>();
+    case 2: return v.get<double>();
+    case 3: return v.get<std::string>();
+    case 4: return v.get<std::vector<std::string>>();
+    default: return v.get<std::vector<double>>();
+  }
+}
+
+std::map<std::string, std::pair<std::size_t, json>> readRecordBefore() {
+  std::map<std::string, std::pair<std::size_t, json>> record;
+  std::ifstream in(kRecordBefore);
+  std::string key, value;
+  std::size_t type = 0;
+  while (in >> key >> type && std::getline(in >> std::ws, value)) record[key] = {type, json::parse(value)};
+  return record;
+}
+
+TEST_F(SaveRecordTest, WritesAndRestoresTheRecordOfEarlierBuilds) {
+  const auto before = readRecordBefore();
+  ASSERT_FALSE(before.empty()) << "cannot read " << kRecordBefore;
+
+  saveStoredRecord();
+  std::map<std::string, std::pair<std::size_t, json>> written;
+  for (const auto& [key, v] : so().values()) written[key] = {v.index(), storeJson(v)};
+  EXPECT_EQ(written, before);
+
+  so().clear();
+  for (const auto& [key, value] : before) so().set(key, storeValueOf(value.first, value.second));
+  ASSERT_TRUE(so().flush());
+  MyVar::so = KeyValueStore::open(game.dataDir(), kStoreName, nullptr);
+  ads().record().loadFun();
+  for (const auto& [name, v] : stored) EXPECT_EQ(field(name), v) << name;
 }
 
 }  // namespace
