@@ -1,5 +1,5 @@
 # The README's two commands, and the builds CI adds. Each installs what a fresh Debian machine lacks first.
-.PHONY: deps deps-web run test build clang sanitizers fuzz ci bench clean web-art web-walkthrough web web-serve web-test web-test-deps bench-web
+.PHONY: deps deps-web format run test build clang sanitizers fuzz ci bench clean web-art web-walkthrough web web-serve web-test web-test-deps bench-web
 
 JOBS ?= $(shell nproc)
 # CI sets WERROR=ON: a warning in the project's own code then fails the build.
@@ -47,8 +47,13 @@ fuzz: deps
 	cmake --build --preset fuzz -j$(JOBS) --target fuzz_save_record fuzz_clip_file fuzz_driver_line
 	bash scripts/run-fuzzers.sh $(FUZZ_SECONDS)
 
-# What CI runs: the three test builds and the fuzz targets, with warnings as errors.
+# Fails when a C or C++ source does not follow .clang-format.
+format: deps
+	bash scripts/check-format.sh
+
+# What CI runs: the format check, the three test builds and the fuzz targets, with warnings as errors.
 ci:
+	$(MAKE) format
 	$(MAKE) test clang sanitizers fuzz WERROR=ON
 	$(MAKE) web-test WERROR=ON NATIVE_PRESET=debug
 

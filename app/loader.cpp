@@ -8,9 +8,9 @@ namespace bg {
 
 namespace {
 
-constexpr double kWaitMs = 5000;          // the splash rests this long before its animation
-constexpr int kInterstitialState = 256;   // the preloaded interstitial is shown here
-constexpr int kLastState = 274;           // the animation's end brings the menu
+constexpr double kWaitMs = 5000;         // the splash rests this long before its animation
+constexpr int kInterstitialState = 256;  // the preloaded interstitial is shown here
+constexpr int kLastState = 274;          // the animation's end brings the menu
 
 class Loader final : public Clip {
  public:
@@ -34,7 +34,8 @@ class Loader final : public Clip {
     AdColony& video = services.adcolony();
     if (video.supported()) video.requestVideo(services.cur_video_zone);
     if (!root->isAdFree()) services.preloadInterstitialAd();
-    root->scheduler().after(kWaitMs, [this] { gotoAndPlay(2); }, ref());
+    root->scheduler().after(
+        kWaitMs, [this] { gotoAndPlay(2); }, ref());
   }
 };
 

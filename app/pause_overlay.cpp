@@ -59,12 +59,11 @@ void PauseOverlay::setUp() {
 }
 
 void registerPauseOverlay(CodeClasses& code) {
-  code.add(
-      PauseOverlay::kCode,
-      [](const ClipClass& cls, Stage& stage) -> std::unique_ptr<Clip> {
-        return std::make_unique<PauseOverlay>(cls, stage);
-      },
-      {"bg_snd", "instBtn", "InstPanel.InstCloseBtn", "CloseMcBtn", "rateBtn"});
+  code.add(PauseOverlay::kCode,
+           [](const ClipClass& cls, Stage& stage) -> std::unique_ptr<Clip> {
+             return std::make_unique<PauseOverlay>(cls, stage);
+           },
+           {"bg_snd", "instBtn", "InstPanel.InstCloseBtn", "CloseMcBtn", "rateBtn"});
 }
 
 }  // namespace bg

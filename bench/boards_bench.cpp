@@ -88,8 +88,7 @@ void successTest(benchmark::State& state, const char* screen, const char* closeU
   if (!board) return state.SkipWithError("no board");
   const SwapBoardDef& def = board->def();
   for (int k = 1; k <= board->tileCount(); ++k) board->tile(k)->gotoAndStop(def.blank);
-  for (int i = 0; i < def.testCount; ++i)
-    board->tile(def.testTiles[size_t(i)])->gotoAndStop(def.testStates[size_t(i)]);
+  for (int i = 0; i < def.testCount; ++i) board->tile(def.testTiles[size_t(i)])->gotoAndStop(def.testStates[size_t(i)]);
   for (auto _ : state) benchmark::DoNotOptimize(board->checkFun());
   if (*def.done) state.SkipWithError("the board opened");
 }

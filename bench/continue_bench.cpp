@@ -40,9 +40,7 @@ struct Run {
 void BM_ContinueToFirstFrame(benchmark::State& state) {
   char tmpl[] = "/tmp/bg-continue-bench-XXXXXX";
   std::string dir = mkdtemp(tmpl);
-  {
-    Run save(dir, splash() + "tap play_btn\ntap next_btns\ntap Right_btn\ntap Clip2.mv9\nwait 3000\ndeactivate\n");
-  }
+  { Run save(dir, splash() + "tap play_btn\ntap next_btns\ntap Right_btn\ntap Clip2.mv9\nwait 3000\ndeactivate\n"); }
   for (auto _ : state) {
     Run menu(dir, splash());
     Stage& st = menu.host->stage();

@@ -40,7 +40,8 @@ void BM_WheelHandlerWithSuccessTest(benchmark::State& state) {
   g.ads().gotoScreen("f3");
   if (!g.tap("Clip4.mv25") || !g.tap("Clip4.mv25.box1.door1")) return state.SkipWithError("no Color lock");
   Clip* wheel = g.host().stage().find("Clip4.mv25.box1.d1");
-  PointerEvent click{.kind = PointerKind::Click, .pos = wheel->bounds().center(), .target = wheel, .currentTarget = wheel};
+  PointerEvent click{
+      .kind = PointerKind::Click, .pos = wheel->bounds().center(), .target = wheel, .currentTarget = wheel};
   for (auto _ : state) {
     if (wheel->currentFrame() == wheel->totalFrames()) {
       state.PauseTiming();

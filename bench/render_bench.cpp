@@ -57,8 +57,7 @@ void BM_TickOf200Clips(benchmark::State& state) {
     drawAllocations += gAllocations - before;
   }
   state.counters["tweens"] = double(scene.scheduler->tweenCount());
-  state.counters["allocs_per_draw"] =
-      benchmark::Counter(double(drawAllocations), benchmark::Counter::kAvgIterations);
+  state.counters["allocs_per_draw"] = benchmark::Counter(double(drawAllocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TickOf200Clips)->Unit(benchmark::kMillisecond);
 
@@ -89,9 +88,7 @@ void runOverlap(benchmark::State& state, const OverlapCase& oc) {
 }
 
 // Discs whose boxes share 90x90 pixels.
-void BM_PixelOverlapMeeting(benchmark::State& state) {
-  runOverlap(state, {"block.svg", 1, 10, 10, 0, 0, true});
-}
+void BM_PixelOverlapMeeting(benchmark::State& state) { runOverlap(state, {"block.svg", 1, 10, 10, 0, 0, true}); }
 BENCHMARK(BM_PixelOverlapMeeting)->Unit(benchmark::kMicrosecond);
 
 // Nested L shapes scaled to 100x100 whose boxes share 70x70 pixels but which do not touch: every pixel of
@@ -108,9 +105,7 @@ void BM_PixelOverlapTurnedMissing(benchmark::State& state) {
 BENCHMARK(BM_PixelOverlapTurnedMissing)->Unit(benchmark::kMicrosecond);
 
 // Discs whose boxes share 90x90 pixels, the second turned by 30 degrees.
-void BM_PixelOverlapTurnedMeeting(benchmark::State& state) {
-  runOverlap(state, {"block.svg", 1, 10, 10, 0, 30, true});
-}
+void BM_PixelOverlapTurnedMeeting(benchmark::State& state) { runOverlap(state, {"block.svg", 1, 10, 10, 0, 30, true}); }
 BENCHMARK(BM_PixelOverlapTurnedMeeting)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Cost of saving a game in progress as the app goes to the background: `saveFun` of a full record (every
 // flag set, a full inventory), with its disk sync (one). Aim: at most 2 ms median and 6 ms at the 90th
-// percentile (counters p50_ms, p90_ms), as the platform may allow little time after the notice. The figure is that of the file system under the temporary folder; set
-// TMPDIR to measure another.
+// percentile (counters p50_ms, p90_ms), as the platform may allow little time after the notice. The figure is that of
+// the file system under the temporary folder; set TMPDIR to measure another.
+#include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -11,8 +12,6 @@
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "app/ads.h"
 #include "app/bramblegate_game.h"

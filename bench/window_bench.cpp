@@ -25,7 +25,8 @@ namespace fs = std::filesystem;
 constexpr int kViewW = 800, kViewH = 480;
 constexpr bg::Micros kSecond = 1'000'000;
 // Splash, advert closed, Play, Next: the first scene with its clock running.
-constexpr const char* kToFirstScene = "wait 15200\nservice admob close\nwait 0\ntap play_btn\ntap next_btns\nwait 2000\n";
+constexpr const char* kToFirstScene =
+    "wait 15200\nservice admob close\nwait 0\ntap play_btn\ntap next_btns\nwait 2000\n";
 
 void BM_StillSceneSecond(benchmark::State& state) {
   std::string tmpl = (fs::temp_directory_path() / "bg-window-bench-XXXXXX").string();
@@ -35,8 +36,7 @@ void BM_StillSceneSecond(benchmark::State& state) {
   }
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   SDL_Window* window = nullptr;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 ||
-      !(window = SDL_CreateWindow("bench", 0, 0, kViewW, kViewH, 0))) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !(window = SDL_CreateWindow("bench", 0, 0, kViewW, kViewH, 0))) {
     state.SkipWithError("no dummy window");
     return;
   }

@@ -65,7 +65,8 @@ void PlayClock::startGameTimer() {
   Scheduler& clock = root_.scheduler();
   // Only one clock timer may run, or seconds would count twice.
   clock.cancel(gid_);
-  gid_ = clock.every(kTickMs, [this] { gametimer(); }, root_.view().ref());
+  gid_ = clock.every(
+      kTickMs, [this] { gametimer(); }, root_.view().ref());
 }
 
 void PlayClock::stopGameTimer() { root_.scheduler().cancel(gid_); }

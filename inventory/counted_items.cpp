@@ -15,8 +15,8 @@ namespace {
 
 using item::kCarrot, item::kEgg, item::kFlower, item::kGrapes;
 constexpr int kBadgeNormal = 1, kBadgeCarried = 2;
-constexpr const char* kFilledLabel = "a3";    // a feeding box holding all its units
-constexpr const char* kFlowersLabel = "a2";   // the flower target's animation once its places are full
+constexpr const char* kFilledLabel = "a3";   // a feeding box holding all its units
+constexpr const char* kFlowersLabel = "a2";  // the flower target's animation once its places are full
 // The pulse of a further unit: `called` stands in the middle of the scene, grows to twice its size and
 // shrinks back, then leaves the view.
 constexpr Point kPulseAt{400, 250};
@@ -25,6 +25,7 @@ constexpr double kPulseGrowMs = 500, kPulseShrinkMs = 300, kPulseScale = 2, kPul
 using M = MyVar;
 
 // The family table: one row per counted item, in the order `ResumeTextFun` shows their counts.
+// clang-format off
 const std::array<CountedItem, 4> kCounted{{
     {.name = "flower", .item = kFlower, .units = count::kFlowers, .count = &M::FlowerCount, .takeCount = nullptr,
      .taken = nullptr, .placed = &M::FlowerHitArr, .placedCount = &M::FlowerHitCount,
@@ -43,6 +44,7 @@ const std::array<CountedItem, 4> kCounted{{
      .allPlaced = &M::Carrots_hitted, .unitName = "carrot", .slotName = "carrot", .box = FeedingBox::Carrot,
      .source = 36, .textUnblocks = true},
 }};
+// clang-format on
 
 // The other boxes become clickable again once one box has received its last unit.
 void armOtherBoxes(FeedingView& view, FeedingBox filled) {
@@ -111,16 +113,16 @@ void InventoryStrip::startFun1(const CountedItem& c) {
   called->setPos(kPulseAt.x, kPulseAt.y);
   called->setAlpha(1);
   called->gotoAndStop(c.item);
-  pulse_ = root_.scheduler().tween(*called, {.x = kPulseAt.x, .y = kPulseAt.y, .scaleX = kPulseScale,
-                                                .scaleY = kPulseScale},
-                                      kPulseGrowMs, Ease::Default, [this, &c] { startTween1(c); });
+  pulse_ =
+      root_.scheduler().tween(*called, {.x = kPulseAt.x, .y = kPulseAt.y, .scaleX = kPulseScale, .scaleY = kPulseScale},
+                              kPulseGrowMs, Ease::Default, [this, &c] { startTween1(c); });
 }
 
 void InventoryStrip::startTween1(const CountedItem& c) {
   Clip* called = calledClip();
   if (!called) return startTween2(c);
   pulse_ = root_.scheduler().tween(*called, {.scaleX = 1, .scaleY = 1}, kPulseShrinkMs, Ease::Default,
-                                          [this, &c] { startTween2(c); });
+                                   [this, &c] { startTween2(c); });
 }
 
 void InventoryStrip::startTween2(const CountedItem& c) {
@@ -184,7 +186,8 @@ bool InventoryStrip::placeCountedUnit(const DropRule& rule, const CountedItem& c
         }
       }
     }
-    root_.scheduler().after(kGuardMs, [this] { boolabcdstru(); }, root_.view().ref());
+    root_.scheduler().after(
+        kGuardMs, [this] { boolabcdstru(); }, root_.view().ref());
     return true;
   }
   return false;

@@ -24,8 +24,8 @@ struct CountedItem {
   const char* unitName;  // unit k in the source view is this name followed by k ("" for the flowers)
   const char* slotName;  // slot k of the target is this name followed by k
   FeedingBox box;
-  int source;            // the close-up handing out the units, retired once all are picked up
-  bool textUnblocks;     // showing the count switches input on (the flowers arrive while input stays off)
+  int source;         // the close-up handing out the units, retired once all are picked up
+  bool textUnblocks;  // showing the count switches input on (the flowers arrive while input stays off)
 };
 
 /// The four counted items, in the order their counts are shown after a start or a Continue.

@@ -30,6 +30,7 @@ using R = Reaction;
 // Rules 1-2, 7-9, 12-20, 24-31, 35-40 and 43-48 hit `box1.mchit1` of the close-up; 3-6 the hammer pegs'
 // own targets; 10 and 11 the door close-up's own `mchit1`; 32-34 the feeding box's; the panel rules the
 // panel's inner view's. The hammer rules stand in peg order, so the lowest free peg takes the hammer.
+// clang-format off
 const DropRule kRules[] = {
     {.row = 1, .item = 1, .screen = kF1, .closeUp = 9, .labels = {at("box1", "a1")},
      .needs = {isFalse(M::TrowelHitArr, 1)}, .sets = {setTrue(M::TrowelHitArr, 1)}, .hit = "box1.mchit1",
@@ -185,6 +186,7 @@ const DropRule kRules[] = {
      .needs = {isFalse(M::SeedboxHitArr, 3)}, .sets = {setTrue(M::SeedboxHitArr, 3)}, .hit = "box1.mchit1",
      .reaction = R::PlayFrom, .clip = "box1", .label = "a4"},
 };
+// clang-format on
 
 // Whether `name` is "mv" followed by the decimal digits of k.
 bool namesCloseUp(std::string_view name, int k) { return nameNumber(name, kCloseUpPrefix, closeup::kCount) == k; }

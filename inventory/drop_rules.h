@@ -38,11 +38,11 @@ struct DropRule {
   std::array<LabelTest, 4> labels{};
   std::array<StoreEntry, 2> needs{};  // conditions: each holds (an empty one always does)
   std::array<StoreEntry, 4> sets{};   // writes, applied when the rule fires
-  const char* hit = "";        // the drop target `mchit1` below the close-up or the panel
+  const char* hit = "";               // the drop target `mchit1` below the close-up or the panel
   Reaction reaction = Reaction::PlayFrom;
-  const char* clip = "";       // the reaction clip below the close-up or the panel ("" the close-up itself)
-  const char* label = "";      // PlayFrom / StopAt: the label
-  bool pieceCheck = false;     // a piece of the Farm lock: `Piece_Fun` runs 100 ms later
+  const char* clip = "";    // the reaction clip below the close-up or the panel ("" the close-up itself)
+  const char* label = "";   // PlayFrom / StopAt: the label
+  bool pieceCheck = false;  // a piece of the Farm lock: `Piece_Fun` runs 100 ms later
 
   bool panelRule() const { return panelState != 0; }
 };

@@ -177,8 +177,11 @@ void InventoryStrip::allremovedfuns() {
   static const struct {
     const char* clip;
     const char* handler;
-  } kHandlers[] = {{"Right_btn", "Right_btnFun"}, {"Left_btn", "Left_btnFun"}, {"Up_btn", "Up_btnFun"},
-                   {"Down_btn", "Down_btnFun"},   {"mute_btn", "mutefun"}};
+  } kHandlers[] = {{"Right_btn", "Right_btnFun"},
+                   {"Left_btn", "Left_btnFun"},
+                   {"Up_btn", "Up_btnFun"},
+                   {"Down_btn", "Down_btnFun"},
+                   {"mute_btn", "mutefun"}};
   for (const auto& h : kHandlers)
     if (Clip* c = a.child(h.clip)) c->off(PointerKind::Press, h.handler);
   for (int k = 1; k <= item::kCount; ++k) {

@@ -41,15 +41,15 @@ class InventoryStrip {
   static constexpr const char* kPanelClose = "btncloserfuns";
 
   // --- fields
-  std::vector<int> array;   // item ids in strip order, newest first
+  std::vector<int> array;    // item ids in strip order, newest first
   int total = item::kCount;  // number of inventory items
-  bool coomonboo = false;   // an icon press is being handled or a drag is under way
-  bool abcdefgh = false;    // release guard: releases are ignored while set
-  ClipRef anothermov;       // the icon pressed last
-  ClipRef dummymovieclip;   // the clip being dragged (always `called`)
-  int calledId = 0;         // `called.id`: the item being carried
-  int valx = 0, valy = 0;   // pointer position at the last icon press
-  int ans = 0;              // item id of the icon last pressed; 0 before any press
+  bool coomonboo = false;    // an icon press is being handled or a drag is under way
+  bool abcdefgh = false;     // release guard: releases are ignored while set
+  ClipRef anothermov;        // the icon pressed last
+  ClipRef dummymovieclip;    // the clip being dragged (always `called`)
+  int calledId = 0;          // `called.id`: the item being carried
+  int valx = 0, valy = 0;    // pointer position at the last icon press
+  int ans = 0;               // item id of the icon last pressed; 0 before any press
 
   /// The root's children this part looks up: the strip with its icons and slot markers, the carried item
   /// and the examine panel's close button.
@@ -193,10 +193,10 @@ class InventoryStrip {
   void showCount(const CountedItem& c, int state);
 
   GameRoot& root_;
-  TaskHandle flight_;       // the running stage of the take animation
-  TaskHandle pulse_;        // the running stage of a counted item's pulse
+  TaskHandle flight_;                     // the running stage of the take animation
+  TaskHandle pulse_;                      // the running stage of a counted item's pulse
   const CountedItem* pulsing_ = nullptr;  // the item whose pulse runs now
-  bool unitCarried_ = false;  // the press took a unit of a counted item off its count
+  bool unitCarried_ = false;              // the press took a unit of a counted item off its count
 };
 
 }  // namespace bg

@@ -72,7 +72,8 @@ void InventoryStrip::hitfunscheck(const PointerEvent&) {
   unitCarried_ = false;
   allhidefun();
   abcdefgh = true;
-  root_.scheduler().after(kGuardMs, [this] { boolabcdstru(); }, root_.view().ref());
+  root_.scheduler().after(
+      kGuardMs, [this] { boolabcdstru(); }, root_.view().ref());
 }
 
 void InventoryStrip::fireDropRule(const DropRule& rule) {
@@ -93,9 +94,11 @@ void InventoryStrip::fireDropRule(const DropRule& rule) {
     }
   }
   Scheduler& sched = root_.scheduler();
-  sched.after(kGuardMs, [this] { boolabcdstru(); }, root_.view().ref());
+  sched.after(
+      kGuardMs, [this] { boolabcdstru(); }, root_.view().ref());
   if (rule.pieceCheck)
-    sched.after(kGuardMs, [this] { Piece_Fun(); }, root_.view().ref());
+    sched.after(
+        kGuardMs, [this] { Piece_Fun(); }, root_.view().ref());
 }
 
 void InventoryStrip::endDrag() {

@@ -96,25 +96,20 @@ void registerMirrors(CodeClasses& code) {
              [n](const ClipClass& cls, Stage& stage) { return std::make_unique<BedMirror>(cls, stage, n, n + 1); });
     ++n;
   }
-  code.add(
-      "Box7",  // fhjfhjhjhj_234
-      [](const ClipClass& cls, Stage& stage) { return std::make_unique<KennelMirror>(cls, stage); }, {"iconbox"});
-  code.add(
-      "Icon11",  // Symbol130_148
-      [](const ClipClass& cls, Stage& stage) { return std::make_unique<BadgeMirror>(cls, stage, appleBadge); },
-      {"bb"});
-  code.add(
-      "Icon7",  // Symbol119_139
-      [](const ClipClass& cls, Stage& stage) { return std::make_unique<BadgeMirror>(cls, stage, bookBadge); },
-      {"bb"});
-  code.add(
-      "Icon33",  // Symbol252_197
-      [](const ClipClass& cls, Stage& stage) { return std::make_unique<BadgeMirror>(cls, stage, iconBoxBadge); },
-      {"bb"});
-  code.add(
-      "Icon22",  // Symbol191_174
-      [](const ClipClass& cls, Stage& stage) { return std::make_unique<BadgeMirror>(cls, stage, bowlBadge); },
-      {"bb"});
+  code.add("Box7",  // fhjfhjhjhj_234
+           [](const ClipClass& cls, Stage& stage) { return std::make_unique<KennelMirror>(cls, stage); }, {"iconbox"});
+  code.add("Icon11",  // Symbol130_148
+           [](const ClipClass& cls, Stage& stage) { return std::make_unique<BadgeMirror>(cls, stage, appleBadge); },
+           {"bb"});
+  code.add("Icon7",  // Symbol119_139
+           [](const ClipClass& cls, Stage& stage) { return std::make_unique<BadgeMirror>(cls, stage, bookBadge); },
+           {"bb"});
+  code.add("Icon33",  // Symbol252_197
+           [](const ClipClass& cls, Stage& stage) { return std::make_unique<BadgeMirror>(cls, stage, iconBoxBadge); },
+           {"bb"});
+  code.add("Icon22",  // Symbol191_174
+           [](const ClipClass& cls, Stage& stage) { return std::make_unique<BadgeMirror>(cls, stage, bowlBadge); },
+           {"bb"});
 }
 
 }  // namespace bg

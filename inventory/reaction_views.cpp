@@ -290,12 +290,12 @@ void registerReactionViews(CodeClasses& code) {
   for (const BedDef& d : kBeds)
     code.add(d.assetClass,
              [&d](const ClipClass& cls, Stage& stage) { return std::make_unique<BedView>(cls, stage, d); });
-  addView<SackView>(code, "View1", &SackView::kBowl2);         // Symbol7_61
-  addView<KennelView>(code, "View7", &KennelView::kIconBox);       // Symbol21_236
-  addView<MoundView>(code, "View9", &MoundView::kHammer);        // Symbol26_240
-  addView<LogView>(code, "View17", &LogView::kAxe1);         // Symbol30_323
-  addView<WellView>(code, "View34", &WellView::kFork1);        // Symbol88_428
-  addView<AppleView>(code, "PanelView11");  // Symbol85_106, the examine panel's apple
+  addView<SackView>(code, "View1", &SackView::kBowl2);        // Symbol7_61
+  addView<KennelView>(code, "View7", &KennelView::kIconBox);  // Symbol21_236
+  addView<MoundView>(code, "View9", &MoundView::kHammer);     // Symbol26_240
+  addView<LogView>(code, "View17", &LogView::kAxe1);          // Symbol30_323
+  addView<WellView>(code, "View34", &WellView::kFork1);       // Symbol88_428
+  addView<AppleView>(code, "PanelView11");                    // Symbol85_106, the examine panel's apple
   // Pegs hammer1..hammer4: fgfgdfh_351, fjfhjfhj_350, fjfhjfhjcopy_348, gkgjk_346.
   const char* pegs[] = {"Peg26Target1", "Peg26Target2", "Peg26Target3", "Peg26Target4"};
   for (int k = 1; const char* peg : pegs) {

@@ -13,10 +13,10 @@ namespace bg {
 
 namespace {
 
-constexpr double kIconTakeY = 74.2;            // y of the new icon inside the strip until the re-layout
-constexpr Point kZoomAt{400, 250};             // the middle of the scene, where the picture pops up
-constexpr Point kReturnFrom{600, 150};         // where a returning tool appears
-constexpr Point kStripEntry{746, 86};          // where the picture enters the strip
+constexpr double kIconTakeY = 74.2;     // y of the new icon inside the strip until the re-layout
+constexpr Point kZoomAt{400, 250};      // the middle of the scene, where the picture pops up
+constexpr Point kReturnFrom{600, 150};  // where a returning tool appears
+constexpr Point kStripEntry{746, 86};   // where the picture enters the strip
 constexpr double kZoomScale = 2;
 
 // Whether taking `id` now is a tool's return (and, for the lens, marks it back in the strip).
@@ -60,8 +60,8 @@ void InventoryStrip::subtakeInv(int id) {
   Clip& c = *called;
   if (takeReturnsTool(id)) {
     c.setPos(kReturnFrom.x, kReturnFrom.y);
-    flight_ = sched.tween(c, {.x = kStripEntry.x, .y = kStripEntry.y}, kReturnMs, Ease::Default,
-                          [this, &c] { forloop2(c); });
+    flight_ =
+        sched.tween(c, {.x = kStripEntry.x, .y = kStripEntry.y}, kReturnMs, Ease::Default, [this, &c] { forloop2(c); });
   } else if (firstFlowerOfCut(id)) {
     c.setPos(kZoomAt.x, kZoomAt.y);
     flight_ = sched.tween(c, {.scaleX = kZoomScale, .scaleY = kZoomScale}, kStepMs, Ease::Default,
@@ -69,8 +69,8 @@ void InventoryStrip::subtakeInv(int id) {
   } else {
     Point p = root_.view().stage().pointer();
     c.setPos(p.x, p.y);
-    flight_ = sched.tween(c, {.x = kZoomAt.x, .y = kZoomAt.y, .scaleX = kZoomScale, .scaleY = kZoomScale},
-                          kZoomInMs, Ease::Default, [this, &c] { zoomfun1(c); });
+    flight_ = sched.tween(c, {.x = kZoomAt.x, .y = kZoomAt.y, .scaleX = kZoomScale, .scaleY = kZoomScale}, kZoomInMs,
+                          Ease::Default, [this, &c] { zoomfun1(c); });
   }
 }
 

@@ -172,7 +172,8 @@ bool BallRing::CheckFun() {
       c->setButtonMode(false);
     }
   }
-  stage().scheduler().after(kSuccessDelayMs, [this] { gotoAndStop("a5"); }, ref());
+  stage().scheduler().after(
+      kSuccessDelayMs, [this] { gotoAndStop("a5"); }, ref());
   return true;
 }
 

@@ -75,9 +75,8 @@ class BowlLid final : public Clip {
 }  // namespace
 
 void registerBowlLid(CodeClasses& code) {
-  code.add(
-      "PanelView22", [](const ClipClass& cls, Stage& stage) { return std::make_unique<BowlLid>(cls, stage); },
-      {BowlLid::kLid});
+  code.add("PanelView22", [](const ClipClass& cls, Stage& stage) { return std::make_unique<BowlLid>(cls, stage); },
+           {BowlLid::kLid});
 }
 
 }  // namespace bg

@@ -59,10 +59,8 @@ void pickUnit(Clip& view, const CountedItem& c, int k) {
     unit->setVisible(false);
   }
   if (root) {
-    if (first)
-      root->subtakeInv(c.item);
-    else
-      root->countedStartFun1(c.item);
+    if (first) root->subtakeInv(c.item);
+    else root->countedStartFun1(c.item);
   }
   if (*c.takeCount >= c.units) setFlag(V::FrmArr, c.source);
 }
@@ -89,14 +87,14 @@ namespace {
 struct SourceViewDef {
   const char* assetClass;
   int item;
-  FlagArray* use;     // the use that starts the animation: element `useIndex` of this array
+  FlagArray* use;  // the use that starts the animation: element `useIndex` of this array
   int useIndex;
   int unblockAt;      // the state that switches input back on, 0 when the tool's return does it
   bool* returnGuard;  // the guard of the tool's return at "a3", nullptr when no tool comes back
 };
 
 const SourceViewDef kSourceViews[] = {
-    {"View8", item::kEgg, &V::BowlHitArr, 2, 12, nullptr},                 // Symbol23_254, mv8: the hen
+    {"View8", item::kEgg, &V::BowlHitArr, 2, 12, nullptr},                      // Symbol23_254, mv8: the hen
     {"View19", item::kGrapes, &V::ScissorsHitArr, 2, 0, &V::scissors2_hitted},  // Symbol32_306, mv19: the vine
 };
 

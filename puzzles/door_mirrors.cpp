@@ -65,14 +65,12 @@ void farmLook(Clip& mv) {
 }  // namespace
 
 void registerDoorMirrors(CodeClasses& code) {
-  code.add(
-      "CloseUp14",
-      [](const ClipClass& cls, Stage& stage) { return std::make_unique<SceneMirror>(cls, stage, stoveLook); },
-      {"kettle2"});
-  code.add(
-      "CloseUp32",
-      [](const ClipClass& cls, Stage& stage) { return std::make_unique<SceneMirror>(cls, stage, farmLook); },
-      {"box.piece1", "box.piece2", "box.knife"});
+  code.add("CloseUp14",
+           [](const ClipClass& cls, Stage& stage) { return std::make_unique<SceneMirror>(cls, stage, stoveLook); },
+           {"kettle2"});
+  code.add("CloseUp32",
+           [](const ClipClass& cls, Stage& stage) { return std::make_unique<SceneMirror>(cls, stage, farmLook); },
+           {"box.piece1", "box.piece2", "box.knife"});
 }
 
 }  // namespace bg

@@ -52,7 +52,9 @@ const std::array<DoorDef, door::kCount> kDoors{{
      .openFrom = "a3",
      .animated = true,
      .openAt = "a4",
-     .behind = {.child = "kettle2", .item = item::kKettle2, .taken = M::flag(V::KettleTakeArr, 2),
+     .behind = {.child = "kettle2",
+                .item = item::kKettle2,
+                .taken = M::flag(V::KettleTakeArr, 2),
                 .also = M::flag(V::FrmArr, 14)},
      .waits = {{{.label = "a1", .done = M::on(V::kettle_hitted), .next = "a2"}}},
      .blockAt = {3},
@@ -60,8 +62,8 @@ const std::array<DoorDef, door::kCount> kDoors{{
     {.door = door::kMailbox,  // Symbol69_310, in mv23
      .viewClass = "View23",
      .opener = "open3door",
-     .behind = {.child = "magnet", .item = item::kMagnet, .taken = M::num(V::magnetNum),
-                .also = M::flag(V::FrmArr, 23)}},
+     .behind =
+         {.child = "magnet", .item = item::kMagnet, .taken = M::num(V::magnetNum), .also = M::flag(V::FrmArr, 23)}},
     {.door = door::kStall,  // Symbol36_270, in mv10
      .viewClass = "View10",
      .opener = "open4door",
@@ -69,7 +71,9 @@ const std::array<DoorDef, door::kCount> kDoors{{
      .openFrom = "a5",
      .animated = true,
      .openAt = "a6",
-     .behind = {.child = "milkcan2", .item = item::kMilkcan2, .taken = M::flag(V::MilkcanTakeArr, 2),
+     .behind = {.child = "milkcan2",
+                .item = item::kMilkcan2,
+                .taken = M::flag(V::MilkcanTakeArr, 2),
                 .also = M::flag(V::FrmArr, 10)},
      .waits = {{{.label = "a1", .done = M::on(V::ricestraw_hitted), .next = "a3"},
                 {.label = "a3", .done = M::flag(V::MilkcanHitArr, 1), .next = "a4"}}},
@@ -87,7 +91,9 @@ const std::array<DoorDef, door::kCount> kDoors{{
      .openFrom = "a2",
      .animated = true,
      .openAt = "a3",
-     .behind = {.child = "piece2", .item = item::kPiece2, .taken = M::flag(V::PieceTakeArr, 2),
+     .behind = {.child = "piece2",
+                .item = item::kPiece2,
+                .taken = M::flag(V::PieceTakeArr, 2),
                 .also = M::flag(V::FrmArr, 11)},
      .blockAt = {2},
      .unblockAt = {12}},
@@ -133,10 +139,8 @@ class DoorView final : public Clip {
 void setRootInput(const Clip& clip, bool on) {
   GameRoot* root = gameRoot(clip);
   if (!root) return;
-  if (on)
-    root->EnabledFunc();
-  else
-    root->DisabledFunc();
+  if (on) root->EnabledFunc();
+  else root->DisabledFunc();
 }
 
 const DoorDef* doorDef(int k) {
@@ -171,10 +175,8 @@ void doorStep(Clip& view, int k) {
     Clip* opened = v.get();
     if (!opened) return;
     setFlag(V::OpenArr, d->door);
-    if (d->animated)
-      opened->gotoAndPlay(d->openFrom);
-    else
-      opened->gotoAndStop(d->openFrom);
+    if (d->animated) opened->gotoAndPlay(d->openFrom);
+    else opened->gotoAndStop(d->openFrom);
   });
 }
 

@@ -15,8 +15,8 @@ class CodeClasses;
 
 /// Door numbers: element k of `OpenArr` is "true" once door k was opened.
 namespace door {
-inline constexpr int kBook = 1, kStove = 2, kMailbox = 3, kStall = 4, kIconBox = 5, kCabinet = 6,
-                     kFarmLock = 7, kBallRing = 8;
+inline constexpr int kBook = 1, kStove = 2, kMailbox = 3, kStall = 4, kIconBox = 5, kCabinet = 6, kFarmLock = 7,
+                     kBallRing = 8;
 /// Number of numbered doors.
 inline constexpr int kCount = 8;
 }  // namespace door
@@ -31,20 +31,20 @@ struct DoorWait {
 
 /// One numbered door.
 struct DoorDef {
-  int door = 0;                     // k of `OpenArr[k]`
-  const char* viewClass = "";       // asset class of the inner view holding the opener
-  const char* opener = "";          // the child clicked to open (`open` k `door`)
-  const char* closedAt = "a1";      // label of the state that holds the closed opener
-  const char* openFrom = "a2";      // label the click shows, or plays the opening from
-  bool animated = false;            // the click plays an opening animation from `openFrom`
-  const char* openAt = "a2";        // label of the open state
-  PickupDef behind{};               // the item lying behind the door (child "" when none)
-  std::array<DoorWait, 2> waits{};  // resting states before `closedAt`, for the items it needs first
-  std::array<int, 2> blockAt{};     // states that switch input off (0: unused)
-  std::array<int, 2> unblockAt{};   // states that switch it back on
+  int door = 0;                          // k of `OpenArr[k]`
+  const char* viewClass = "";            // asset class of the inner view holding the opener
+  const char* opener = "";               // the child clicked to open (`open` k `door`)
+  const char* closedAt = "a1";           // label of the state that holds the closed opener
+  const char* openFrom = "a2";           // label the click shows, or plays the opening from
+  bool animated = false;                 // the click plays an opening animation from `openFrom`
+  const char* openAt = "a2";             // label of the open state
+  PickupDef behind{};                    // the item lying behind the door (child "" when none)
+  std::array<DoorWait, 2> waits{};       // resting states before `closedAt`, for the items it needs first
+  std::array<int, 2> blockAt{};          // states that switch input off (0: unused)
+  std::array<int, 2> unblockAt{};        // states that switch it back on
   void (*atOpen)(Clip& view) = nullptr;  // what the open state also does (a clue, a mirror), or nullptr
   void (*atTake)(Clip& view) = nullptr;  // what taking the item also does, before it flies, or nullptr
-  bool ownView = true;  // false: the view is another puzzle's, which calls `doorStep` itself
+  bool ownView = true;                   // false: the view is another puzzle's, which calls `doorStep` itself
 };
 
 /// Door `k` (1..8), or nullptr.

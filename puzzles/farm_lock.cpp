@@ -20,7 +20,7 @@ namespace {
 using V = MyVar;
 
 constexpr int kFirstPiece = 1, kSecondPiece = 2;  // PieceHitArr elements
-constexpr int kFittedUnblockAt = 25;  // end of the animation after both pieces are fitted
+constexpr int kFittedUnblockAt = 25;              // end of the animation after both pieces are fitted
 
 class FarmLockView final : public SequenceLock {
  public:

@@ -93,10 +93,9 @@ void registerFlowerTarget(CodeClasses& code) {
   code.add(
       "View12", [](const ClipClass& cls, Stage& stage) { return std::make_unique<FlowerTarget>(cls, stage); },
       std::move(needs));
-  code.add(
-      "CloseUp12",
-      [](const ClipClass& cls, Stage& stage) { return std::make_unique<FlowerTargetCloseUp>(cls, stage); },
-      {"box", "box.flower2", "box.bone1"});
+  code.add("CloseUp12",
+           [](const ClipClass& cls, Stage& stage) { return std::make_unique<FlowerTargetCloseUp>(cls, stage); },
+           {"box", "box.flower2", "box.bone1"});
 }
 
 }  // namespace bg

@@ -88,7 +88,9 @@ class Horse final : public CollectionClip, public FeedingView {
     if (!allFilled()) return;
     V::All_hitted = true;
     block();
-    if (GameRoot* r = root()) r->scheduler().after(kFeedMs, [this] { gotoAndStop("a2"); }, ref());
+    if (GameRoot* r = root())
+      r->scheduler().after(
+          kFeedMs, [this] { gotoAndStop("a2"); }, ref());
   }
 
   void RemoveListenerFun() override {
@@ -197,9 +199,8 @@ void registerHorse(CodeClasses& code) {
   code.add(
       "View5", [](const ClipClass& cls, Stage& stage) { return std::make_unique<Horse>(cls, stage); },
       std::move(horseNeeds));
-  code.add(
-      "CloseUp5", [](const ClipClass& cls, Stage& stage) { return std::make_unique<HorseCloseUp>(cls, stage); },
-      {"box", "box.rod"});
+  code.add("CloseUp5", [](const ClipClass& cls, Stage& stage) { return std::make_unique<HorseCloseUp>(cls, stage); },
+           {"box", "box.rod"});
   const char* boxes[] = {"View5Eggbox", "View5Grapesbox", "View5Carrotbox"};
   const char* pictures[] = {"Box5Eggs", "Box5Grapes", "Box5Carrots"};
   for (size_t i = 0; i < kBoxes.size(); ++i) {

@@ -103,10 +103,8 @@ void LeafKey::up_fun() {
 }
 
 void LeafKey::judgeKey() {
-  if (count == 0)
-    KeyFun();
-  else
-    keyClickable(false);
+  if (count == 0) KeyFun();
+  else keyClickable(false);
 }
 
 void LeafKey::CheckFun() {
@@ -134,10 +132,8 @@ void LeafKey::keyClickable(bool on) {
   Clip* k = key();
   if (!k) return;
   k->setButtonMode(on);
-  if (on)
-    k->on(PointerKind::Click, kKeyClick, [this](const PointerEvent&) { key2Fun(); });
-  else
-    k->off(PointerKind::Click, kKeyClick);
+  if (on) k->on(PointerKind::Click, kKeyClick, [this](const PointerEvent&) { key2Fun(); });
+  else k->off(PointerKind::Click, kKeyClick);
 }
 
 void LeafKey::key2Fun() {

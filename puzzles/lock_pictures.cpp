@@ -49,8 +49,7 @@ const LockPicture kPictures[] = {
 
 class LockCloseUp final : public Clip {
  public:
-  LockCloseUp(const ClipClass& cls, Stage& stage, const LockPicture& pic, const LockDef& lock)
-      : Clip(cls, stage) {
+  LockCloseUp(const ClipClass& cls, Stage& stage, const LockPicture& pic, const LockDef& lock) : Clip(cls, stage) {
     addFrameScript(1, [this, &pic, &lock] {
       stop();
       Clip* box = child("box");
@@ -85,9 +84,8 @@ void registerLockClasses(CodeClasses& code) {
   for (const char* name : kPlainLocks) {
     const LockDef& lock = *findLock(name);
     if (lock.kind == LockKind::Wheel)
-      code.add(lock.viewClass, [&lock](const ClipClass& cls, Stage& stage) {
-        return std::make_unique<WheelLock>(cls, stage, lock);
-      });
+      code.add(lock.viewClass,
+               [&lock](const ClipClass& cls, Stage& stage) { return std::make_unique<WheelLock>(cls, stage, lock); });
     else
       code.add(lock.viewClass, [&lock](const ClipClass& cls, Stage& stage) {
         return std::make_unique<SequenceLock>(cls, stage, lock);

@@ -39,7 +39,8 @@ const LockDef kLocks[] = {
      .openLabel = "a2",
      .blockAt = 2,
      .rewardLabel = "a3",
-     .reward = {.child = "key1", .item = item::kKey1, .taken = M::flag(V::KeyTakeArr, 1), .also = M::flag(V::FrmArr, 3)}},
+     .reward =
+         {.child = "key1", .item = item::kKey1, .taken = M::flag(V::KeyTakeArr, 1), .also = M::flag(V::FrmArr, 3)}},
     {.name = "Color",
      .viewClass = "View25",
      .closeUp = 25,
@@ -97,7 +98,8 @@ const LockDef kLocks[] = {
      .blockAt = 3,
      .unblockAt = 12,
      .rewardLabel = "a4",  // the key under four leaves
-     .reward = {.child = "key2", .item = item::kKey2, .taken = M::flag(V::KeyTakeArr, 2), .also = M::flag(V::FrmArr, 4)}},
+     .reward =
+         {.child = "key2", .item = item::kKey2, .taken = M::flag(V::KeyTakeArr, 2), .also = M::flag(V::FrmArr, 4)}},
     {.name = "Farm",
      .viewClass = "View32",
      .closeUp = 32,

@@ -36,10 +36,8 @@ void LockView::firstState() {
     gotoAndStop(def_->rewardLabel);
     return;
   }
-  if (def_->lid)
-    door1Fun();
-  else
-    inputState();  // the first state is itself the input state
+  if (def_->lid) door1Fun();
+  else inputState();  // the first state is itself the input state
 }
 
 void LockView::door1Fun() {
@@ -95,7 +93,8 @@ void LockView::success() {
     gotoAndPlay(open);
     return;
   }
-  openTimer_ = r->scheduler().after(kOpenDelayMs, [this, open] { gotoAndPlay(open); }, ref());
+  openTimer_ = r->scheduler().after(
+      kOpenDelayMs, [this, open] { gotoAndPlay(open); }, ref());
 }
 
 void LockView::rewardState() {
@@ -175,10 +174,8 @@ void WheelLock::num_fun(const PointerEvent& e) {
 void WheelLock::FunDone() {
   for (int p = 1; p <= def().inputs; ++p)
     if (Clip* wheel = input(p); wheel && wheel->currentFrame() == def().code[size_t(p - 1)]) ++CrtCount;
-  if (CrtCount == def().inputs && cluesFound(def()))
-    success();
-  else
-    CrtCount = 0;
+  if (CrtCount == def().inputs && cluesFound(def())) success();
+  else CrtCount = 0;
 }
 
 // ---------------------------------------------------------------- sequence lock

@@ -50,7 +50,7 @@ const std::array<SwapBoardDef, 2> kBoards{{
         .rows = 6,
         .blank = kSizeBlank,
         .sideNeighbours = false,
-        .start = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,  //
+        .start = {2,          2,          2,          2,         2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,  //
                   kSizeBlock, kSizeBlock, kSizeBlock, kSizeBlock},
         // One block a column: four target cells matched mean the board is solved.
         .testCount = 4,
@@ -194,7 +194,8 @@ void SwapBoard::fun1(int k) {
   }
   selectCount = 2;
   const int f = tileNumber(*first);
-  const bool neighbour = f && std::find(nextArr[size_t(f)].begin(), nextArr[size_t(f)].end(), k) != nextArr[size_t(f)].end();
+  const bool neighbour =
+      f && std::find(nextArr[size_t(f)].begin(), nextArr[size_t(f)].end(), k) != nextArr[size_t(f)].end();
   const bool firstBlank = first->currentFrame() == def_->blank;
   const bool clickedBlank = clicked->currentFrame() == def_->blank;
   if (neighbour && (firstBlank || clickedBlank)) {
@@ -280,7 +281,8 @@ void SwapBoard::solved() {
       t->setButtonMode(false);
     }
   }
-  stage().scheduler().after(kSuccessDelayMs, [this] { gotoAndPlay("a3"); }, ref());
+  stage().scheduler().after(
+      kSuccessDelayMs, [this] { gotoAndPlay("a3"); }, ref());
 }
 
 void SwapBoard::Down_btn1Fun() {

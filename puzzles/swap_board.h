@@ -19,21 +19,21 @@ inline constexpr int kMaxBoardTiles = 24;
 
 /// The table of one board.
 struct SwapBoardDef {
-  const char* assetClass;  // the inner view's class
-  int columns, rows;       // tiles m1..m(columns*rows), numbered row by row from the top left
-  int blank;               // the state of a blank tile
-  bool sideNeighbours;     // left and right count as neighbours (book); else only above and below (size)
+  const char* assetClass;                 // the inner view's class
+  int columns, rows;                      // tiles m1..m(columns*rows), numbered row by row from the top left
+  int blank;                              // the state of a blank tile
+  bool sideNeighbours;                    // left and right count as neighbours (book); else only above and below (size)
   std::array<int, kMaxBoardTiles> start;  // each tile's start state, tile 1 first
   int testCount;                          // how many cells the success test looks at
   std::array<int, kMaxBoardTiles> testTiles;   // the tiles it looks at
   std::array<int, kMaxBoardTiles> testStates;  // the state each of them must show
-  uint32_t glowColor;                     // the highlight around a selected tile, 0xRRGGBB
-  bool* clue;                             // the board is solved only while this is true
-  bool* done;                             // set on success; later visits go straight to the reward
-  int retire;                             // FrmArr element set on success, 0 for none
-  bool removesBook;                       // success takes the book out of the strip (Book1TakeFun)
-  int enableAt;                           // state of the success animation that gives input back
-  PickupDef reward;                       // the item offered at "a4"
+  uint32_t glowColor;                          // the highlight around a selected tile, 0xRRGGBB
+  bool* clue;                                  // the board is solved only while this is true
+  bool* done;                                  // set on success; later visits go straight to the reward
+  int retire;                                  // FrmArr element set on success, 0 for none
+  bool removesBook;                            // success takes the book out of the strip (Book1TakeFun)
+  int enableAt;                                // state of the success animation that gives input back
+  PickupDef reward;                            // the item offered at "a4"
 };
 
 /// A swap board's inner view. Fields and operations carry the names the game's design gives them.
@@ -53,8 +53,8 @@ class SwapBoard : public Clip {
   std::vector<int> crtFrmArr;             // the state each of them must show
 
   // --- the current pair
-  ClipRef temp;        // first selected tile
-  ClipRef secondclip;  // second selected tile
+  ClipRef temp;          // first selected tile
+  ClipRef secondclip;    // second selected tile
   int selectCount = 0;   // clicks towards the current pair
   int correctCount = 0;  // finished movements of the current swap
   Glow glow;             // the selection highlight

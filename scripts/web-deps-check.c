@@ -27,8 +27,10 @@ static int check_sqlite(void) {
   sqlite3* db = NULL;
   if (sqlite3_open(path, &db) != SQLITE_OK) return 1;
   query(db, "PRAGMA journal_mode=WAL", mode, sizeof mode);
-  int wrote = sqlite3_exec(db, "PRAGMA synchronous=FULL; CREATE TABLE kv(k TEXT PRIMARY KEY, v TEXT);"
-                           "INSERT INTO kv VALUES('a','1');", NULL, NULL, NULL) == SQLITE_OK;
+  int wrote = sqlite3_exec(db,
+                           "PRAGMA synchronous=FULL; CREATE TABLE kv(k TEXT PRIMARY KEY, v TEXT);"
+                           "INSERT INTO kv VALUES('a','1');",
+                           NULL, NULL, NULL) == SQLITE_OK;
   sqlite3_close(db);
   if (sqlite3_open(path, &db) != SQLITE_OK) return 1;
   query(db, "SELECT v FROM kv WHERE k='a'", value, sizeof value);
@@ -40,7 +42,7 @@ static int check_sqlite(void) {
 
 int main(void) {
   int failed = check_sqlite();
-  if (EM_ASM_INT({ return typeof document !== 'undefined'; })) {
+  if (EM_ASM_INT({ return typeof document != = 'undefined'; })) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER) != 0) return 3;
     SDL_Window* w = SDL_CreateWindow("check", 0, 0, 64, 64, 0);
     SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, 0) : NULL;

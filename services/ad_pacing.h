@@ -34,10 +34,10 @@ class AdPacing {
 
   explicit AdPacing(GameRoot& root) : root_(root) {}
 
-  double timeCnt = 0;          // seconds of play left before the next advert countdown
-  TaskHandle tInt;             // the one-second pacing timer
-  bool adStatus = false;       // the countdown clip was frozen by a deactivation
-  bool gameExitPause = false;  // no flow sets it; while true the long countdown ends without its advert
+  double timeCnt = 0;                       // seconds of play left before the next advert countdown
+  TaskHandle tInt;                          // the one-second pacing timer
+  bool adStatus = false;                    // the countdown clip was frozen by a deactivation
+  bool gameExitPause = false;               // no flow sets it; while true the long countdown ends without its advert
   bool hasWifi = false, hasMobile = false;  // result of the last interface scan
 
   /// A new game (not ad-free): 420 seconds and a fresh pacing timer; a finished game stops the timer.

@@ -258,8 +258,8 @@ void ServiceLayer::incrementEventCounter() {
 
 void ServiceLayer::showInfo() {
   RatePrompt& prompt = ratePrompt();
-  log(std::string("did rate this=") + text(prompt.ratedThisVersion()) + ",Conditions met=" +
-      text(prompt.conditionsMet()));
+  log(std::string("did rate this=") + text(prompt.ratedThisVersion()) +
+      ",Conditions met=" + text(prompt.conditionsMet()));
 }
 
 void ServiceLayer::enableInlineStoreView() {

@@ -23,12 +23,12 @@ class ServiceLayer {
   explicit ServiceLayer(GameRoot& root) : root_(root) {}
 
   // --- settings, from the build
-  std::string bta{kBannerUnitId};              // banner unit; also the unit AdMob is initialised with
-  std::string ita{kInterstitialUnitId};        // interstitial unit
-  std::string android_app_id{kVideoAppId};     // video advert application
-  std::string android_video_zone{kVideoZoneId};      // video zone
-  std::string android_video_zone_sec{kVideoZoneId};  // second video zone, the same zone in this build
-  std::string ONESIGNAL_APP_ID{kPushAppId};          // push application
+  std::string bta{kBannerUnitId};                     // banner unit; also the unit AdMob is initialised with
+  std::string ita{kInterstitialUnitId};               // interstitial unit
+  std::string android_app_id{kVideoAppId};            // video advert application
+  std::string android_video_zone{kVideoZoneId};       // video zone
+  std::string android_video_zone_sec{kVideoZoneId};   // second video zone, the same zone in this build
+  std::string ONESIGNAL_APP_ID{kPushAppId};           // push application
   std::string GCM_PROJECT_NUMBER{kPushSenderNumber};  // push sender number
 
   // --- run-time fields

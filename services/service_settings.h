@@ -78,8 +78,7 @@ constexpr bool adUnit(std::string_view s) {
   constexpr std::string_view kPrefix = "ca-app-pub-";
   constexpr std::size_t kSlash = 27;
   return s.size() == kAdUnitLength && s.substr(0, kPrefix.size()) == kPrefix &&
-         digits(s.substr(kPrefix.size(), kSlash - kPrefix.size())) && s[kSlash] == '/' &&
-         digits(s.substr(kSlash + 1));
+         digits(s.substr(kPrefix.size(), kSlash - kPrefix.size())) && s[kSlash] == '/' && digits(s.substr(kSlash + 1));
 }
 /// A UUID in its 36-character text form.
 constexpr bool uuid(std::string_view s) {

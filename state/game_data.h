@@ -6,13 +6,13 @@ namespace bg {
 
 /// Item ids: item k has the strip icon `md` + k and is state k of the carried-item clip `called`.
 namespace item {
-inline constexpr int kTrowel1 = 1, kHammer = 2, kAxe1 = 3, kKey1 = 4, kLens = 5, kCup = 6, kBook = 7,
-                     kCarrotSeed = 8, kKettle1 = 9, kKettle2 = 10, kApple = 11, kSword = 12, kBowl1 = 13,
-                     kBowl2 = 14, kEgg = 15, kDrill = 16, kMagnet = 17, kFork = 18, kRiceStraw = 19,
-                     kMilkcan1 = 20, kAxe2 = 21, kBowl3 = 22, kSteelHammer = 23, kThermometre = 24,
-                     kMilkcan2 = 25, kTrowel2 = 26, kScissors = 27, kFlower = 28, kBone = 29, kGrapes = 30,
-                     kCarrot = 31, kRod = 32, kIconBox = 33, kIcon = 34, kLock = 35, kPiece1 = 36, kPiece2 = 37,
-                     kKnife = 38, kSeedbox1 = 39, kSeedbox2 = 40, kSeedbox3 = 41, kKey2 = 42;
+inline constexpr int kTrowel1 = 1, kHammer = 2, kAxe1 = 3, kKey1 = 4, kLens = 5, kCup = 6, kBook = 7, kCarrotSeed = 8,
+                     kKettle1 = 9, kKettle2 = 10, kApple = 11, kSword = 12, kBowl1 = 13, kBowl2 = 14, kEgg = 15,
+                     kDrill = 16, kMagnet = 17, kFork = 18, kRiceStraw = 19, kMilkcan1 = 20, kAxe2 = 21, kBowl3 = 22,
+                     kSteelHammer = 23, kThermometre = 24, kMilkcan2 = 25, kTrowel2 = 26, kScissors = 27, kFlower = 28,
+                     kBone = 29, kGrapes = 30, kCarrot = 31, kRod = 32, kIconBox = 33, kIcon = 34, kLock = 35,
+                     kPiece1 = 36, kPiece2 = 37, kKnife = 38, kSeedbox1 = 39, kSeedbox2 = 40, kSeedbox3 = 41,
+                     kKey2 = 42;
 /// Number of items, and of strip icons.
 inline constexpr int kCount = 42;
 }  // namespace item

@@ -66,9 +66,7 @@ bool isClockText(const std::string& s) {
 }
 
 // Whether `v` is a whole number in lo..hi.
-bool wholeIn(double v, int lo, int hi) {
-  return std::isfinite(v) && v == std::floor(v) && v >= lo && v <= hi;
-}
+bool wholeIn(double v, int lo, int hi) { return std::isfinite(v) && v == std::floor(v) && v >= lo && v <= hi; }
 
 // The ids `stored[from..]` as distinct ids 1..maxId, or nullopt.
 std::optional<std::vector<int>> distinctIds(const std::vector<double>& stored, std::size_t from, int maxId) {

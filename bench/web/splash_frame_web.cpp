@@ -1,7 +1,8 @@
 // A frame of the splash's animation in the browser (bench/splash_frame.h, as the desktop's BM_SplashFrame):
 // the game's own assets, its SVG pictures drawn by the browser's SVG renderer as in the game, at 800x480 on
 // the drawing path of the software renderer. Times kRepetitions runs of kSplashFramesPerRun frames after a
-// warm-up and prints one JSON line with the median run's time a frame, which bench/web/splash_frame.mjs reads from the console.
+// warm-up and prints one JSON line with the median run's time a frame, which bench/web/splash_frame.mjs reads from the
+// console.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

@@ -91,10 +91,12 @@ EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void*)
 // pagehide comes when the page is left or closed, which a phone may do without hiding it first; pageshow
 // when it comes back from the browser's page cache.
 EM_JS(void, watchPageLifecycle, (), {
-  window.addEventListener("pagehide", function() { Module._bg_page_shown(0); });
-  window.addEventListener("pageshow", function() {
-    if (document.visibilityState === "visible") Module._bg_page_shown(1);
-  });
+  window.addEventListener(
+      "pagehide", function() { Module._bg_page_shown(0); });
+  window.addEventListener(
+      "pageshow", function() {
+        if (document.visibilityState == = "visible") Module._bg_page_shown(1);
+      });
 });
 
 // Tells the page the game has ended (its Quit): a page cannot close its own tab, so it says so instead.
@@ -134,12 +136,9 @@ EMSCRIPTEN_KEEPALIVE const char* bg_field(const char* name) {
   const Clip* root = gHost->stage().root();
   const std::string field = name;
   nlohmann::json v;
-  if (field == "screen" && root)
-    v = root->currentFrame();
-  else if (field == "label" && root)
-    v = root->currentLabel();
-  else
-    v = readField(gHost->stateFields(), gHost->rootFields(), field);
+  if (field == "screen" && root) v = root->currentFrame();
+  else if (field == "label" && root) v = root->currentLabel();
+  else v = readField(gHost->stateFields(), gHost->rootFields(), field);
   if (v.is_null()) return nullptr;
   text = v.dump();
   return text.c_str();
@@ -168,10 +167,8 @@ int Host::runWindow(Game& game) {
   }
   gHost = this;
   gShown = [this](bool shown) {
-    if (shown)
-      window_->activate();
-    else
-      window_->deactivate();
+    if (shown) window_->activate();
+    else window_->deactivate();
   };
   // A finger's minimum target in design pixels, from the CSS pixels the canvas now has a design pixel.
   auto fitFingers = [this] {

@@ -12,7 +12,7 @@ namespace {
 // still a change; each wakes the loop (bg_wake), which sleeps while nothing else happens.
 EM_JS(int, browserOnline, (), { return navigator.onLine ? 1 : 0; });
 EM_JS(int, browserNetworkChanges, (), {
-  if (Module.bgNetChanges === undefined) {
+  if (Module.bgNetChanges == = undefined) {
     Module.bgNetChanges = 0;
     var changed = function() {
       Module.bgNetChanges++;

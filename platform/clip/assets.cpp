@@ -45,7 +45,7 @@ constexpr Bound kRate{1, 240};       // clip ticks a second
 constexpr Bound kStates{1, 100000};
 constexpr Bound kWholeInt{-2147483648.0, 2147483647.0};  // a state number before it is checked against a span
 constexpr Bound kCoordinate{-100000, 100000};
-constexpr Bound kScale{-100, 100};  // with kMaxClipDepth levels, products stay far from overflow
+constexpr Bound kScale{-100, 100};         // with kMaxClipDepth levels, products stay far from overflow
 constexpr Bound kRotation{-36000, 36000};  // degrees
 constexpr Bound kAlpha{0, 1};
 constexpr Bound kTextSize{1, 1000};
@@ -170,8 +170,7 @@ class FileReader {
     return true;
   }
 
-  bool integer(const json& obj, const char* key, int& out, Bound b, const std::string& clip,
-               const std::string& where) {
+  bool integer(const json& obj, const char* key, int& out, Bound b, const std::string& clip, const std::string& where) {
     if (!obj.contains(key)) return true;
     if (!wholeIn(obj[key], b, out)) return fail(clip, where + key, "must be a whole number " + b.text());
     return true;
@@ -203,13 +202,13 @@ class FileReader {
     const json& v = o["states"];
     if (wholeIn(v, kWholeInt, s.from)) {
       s.to = s.from;
-    } else if (!(v.is_array() && v.size() == 2 && wholeIn(v[0], kWholeInt, s.from) &&
-                 wholeIn(v[1], kWholeInt, s.to))) {
+    } else if (!(v.is_array() && v.size() == 2 && wholeIn(v[0], kWholeInt, s.from) && wholeIn(v[1], kWholeInt, s.to))) {
       return fail(clip, w + "states", "must be a state or [first, last]");
     }
     if (s.from < 1 || s.to > states || s.from > s.to)
-      return fail(clip, w + "states", "span " + std::to_string(s.from) + ".." + std::to_string(s.to) +
-                                          " lies outside the clip's states 1.." + std::to_string(states));
+      return fail(clip, w + "states",
+                  "span " + std::to_string(s.from) + ".." + std::to_string(s.to) +
+                      " lies outside the clip's states 1.." + std::to_string(states));
     return true;
   }
 
@@ -226,8 +225,9 @@ class FileReader {
       if (!k.contains("state") || !wholeIn(k["state"], kWholeInt, f.state))
         return fail(clip, kw + "state", "must be a whole number");
       if (!sp.contains(f.state))
-        return fail(clip, kw + "state", "state " + std::to_string(f.state) + " lies outside the span " +
-                                            std::to_string(sp.from) + ".." + std::to_string(sp.to));
+        return fail(clip, kw + "state",
+                    "state " + std::to_string(f.state) + " lies outside the span " + std::to_string(sp.from) + ".." +
+                        std::to_string(sp.to));
       auto opt = [&](const char* name, std::optional<double>& dst) {
         if (!k.contains(name)) return true;
         double v = 0;
@@ -258,8 +258,8 @@ class FileReader {
     return true;
   }
 
-  bool textDef(const json& o, TextDef& t, const std::string& clip, const std::string& w,
-               const std::string& defaultFont, const std::string& fontDir) {
+  bool textDef(const json& o, TextDef& t, const std::string& clip, const std::string& w, const std::string& defaultFont,
+               const std::string& fontDir) {
     if (!allowed(o, clip, w.substr(0, w.size() - 1),
                  {"font", "size", "color", "align", "width", "height", "bold", "value"}))
       return false;
@@ -312,8 +312,7 @@ class FileReader {
         if (!wholeIn(st, kWholeInt, s)) return fail(name, "labels." + label, "must be a whole number");
         if (s < 1 || s > c.states)
           return fail(name, "labels." + label,
-                      "state " + std::to_string(s) + " does not exist (the clip has " +
-                          std::to_string(c.states) + ")");
+                      "state " + std::to_string(s) + " does not exist (the clip has " + std::to_string(c.states) + ")");
         if (c.labelsByState.count(s))
           return fail(name, "labels." + label, "state " + std::to_string(s) + " already has a label");
         c.labelsByState[s] = label;
@@ -325,9 +324,9 @@ class FileReader {
       int i = 0;
       for (const auto& a : o["art"]) {
         std::string w = "art[" + std::to_string(i++) + "]";
-        if (!allowed(a, name, w,
-                     {"picture", "x", "y", "scaleX", "scaleY", "rotation", "alpha", "visible", "states", "keys",
-                      "anchor"}))
+        if (!allowed(
+                a, name, w,
+                {"picture", "x", "y", "scaleX", "scaleY", "rotation", "alpha", "visible", "states", "keys", "anchor"}))
           return false;
         ArtDef d;
         if (!a.contains("picture") || !a["picture"].is_string())
@@ -355,8 +354,8 @@ class FileReader {
       for (const auto& ch : o["children"]) {
         std::string w = "children[" + std::to_string(i++) + "]";
         if (!allowed(ch, name, w,
-                     {"name", "class", "text", "x", "y", "scaleX", "scaleY", "rotation", "alpha", "visible",
-                      "states", "keys"}))
+                     {"name", "class", "text", "x", "y", "scaleX", "scaleY", "rotation", "alpha", "visible", "states",
+                      "keys"}))
           return false;
         ChildDef d;
         if (!ch.contains("name") || !ch["name"].is_string() || ch["name"].get<std::string>().empty())
@@ -372,8 +371,7 @@ class FileReader {
           if (!textDef(ch["text"], t, name, w + ".text.", defaultFont, fontDir)) return false;
           d.text = t;
         }
-        if (d.className.empty() == !d.text)
-          return fail(name, w, "needs exactly one of 'class' and 'text'");
+        if (d.className.empty() == !d.text) return fail(name, w, "needs exactly one of 'class' and 'text'");
         // Lookups by name find one clip: two children of one name may not live at the same time.
         for (size_t j = 0; j < c.children.size(); ++j) {
           const ChildDef& o = c.children[j];

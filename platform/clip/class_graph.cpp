@@ -9,9 +9,7 @@ namespace {
 
 using Classes = std::map<std::string, std::unique_ptr<ClipClass>>;
 
-std::string childField(size_t i, const ChildDef& ch) {
-  return "children[" + std::to_string(i) + "](" + ch.name + ")";
-}
+std::string childField(size_t i, const ChildDef& ch) { return "children[" + std::to_string(i) + "](" + ch.name + ")"; }
 
 // Every code class named and every child class exists.
 bool checkReferences(const Classes& classes, const CodeClasses& code, AssetError* error) {
@@ -64,7 +62,8 @@ class NestingWalk {
 
   bool cycle(const ClipClass& c, size_t i, const ClipClass& again) {
     std::string chain;
-    for (auto it = std::find(open_.begin(), open_.end(), &again); it != open_.end(); ++it) chain += (*it)->name + " -> ";
+    for (auto it = std::find(open_.begin(), open_.end(), &again); it != open_.end(); ++it)
+      chain += (*it)->name + " -> ";
     *error_ = {c.file, c.name, childField(i, c.children[i]) + ".class", "contains itself: " + chain + again.name};
     return false;
   }
@@ -113,7 +112,8 @@ class NeedWalk {
  private:
   bool fail(const ClipClass& c, const std::string& why) {
     std::string of = &c == &top_ ? "" : " of clip '" + top_.name + "'";
-    *error_ = {c.file, c.name, "children", why + ": code class '" + code_ + "'" + of + " needs the child '" + path_ + "'"};
+    *error_ = {c.file, c.name, "children",
+               why + ": code class '" + code_ + "'" + of + " needs the child '" + path_ + "'"};
     return false;
   }
 
@@ -143,8 +143,7 @@ bool checkNeeds(const Classes& classes, const CodeClasses& code, AssetError* err
 }  // namespace
 
 bool checkClassGraph(const Classes& classes, const CodeClasses& code, AssetError* error) {
-  return checkReferences(classes, code, error) && NestingWalk(classes, error).all() &&
-         checkNeeds(classes, code, error);
+  return checkReferences(classes, code, error) && NestingWalk(classes, error).all() && checkNeeds(classes, code, error);
 }
 
 }  // namespace bg

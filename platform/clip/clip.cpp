@@ -19,8 +19,7 @@ void Listeners::remove(PointerKind kind, const std::string& key) {
 }
 
 bool Listeners::has(PointerKind kind, const std::string& key) const {
-  return std::any_of(entries_.begin(), entries_.end(),
-                     [&](const Entry& e) { return e.kind == kind && e.key == key; });
+  return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.kind == kind && e.key == key; });
 }
 
 bool Listeners::any(PointerKind kind) const {
@@ -33,16 +32,14 @@ void Listeners::dispatch(const PointerEvent& e) {
   for (const auto& en : entries_)
     if (en.kind == e.kind) fns.push_back(en.fn);
   for (const auto& fn : fns) {
-    bool stillAttached = std::any_of(entries_.begin(), entries_.end(),
-                                     [&](const Entry& en) { return en.fn == fn; });
+    bool stillAttached = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& en) { return en.fn == fn; });
     if (stillAttached) (*fn)(e);
   }
 }
 
 // ---------------------------------------------------------------- Clip
 
-Clip::Clip(const ClipClass& cls, Stage& stage)
-    : class_(&cls), stage_(&stage), self_(std::make_shared<Clip*>(this)) {}
+Clip::Clip(const ClipClass& cls, Stage& stage) : class_(&cls), stage_(&stage), self_(std::make_shared<Clip*>(this)) {}
 
 Clip::~Clip() = default;
 
@@ -297,9 +294,7 @@ bool Clip::shown() const {
   return true;
 }
 
-Affine Clip::localTransform() const {
-  return Affine::fromParts(at_.x, at_.y, at_.scaleX, at_.scaleY, at_.rotation);
-}
+Affine Clip::localTransform() const { return Affine::fromParts(at_.x, at_.y, at_.scaleX, at_.scaleY, at_.rotation); }
 
 Affine Clip::worldTransform() const {
   Affine m = localTransform();

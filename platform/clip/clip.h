@@ -35,8 +35,8 @@ enum class PointerKind { Press, Release, Click, Move };
 
 struct PointerEvent {
   PointerKind kind = PointerKind::Press;
-  Point pos;                    // design-view coordinates
-  Clip* target = nullptr;       // the clip hit (nullptr when the event is on the bare view)
+  Point pos;                      // design-view coordinates
+  Clip* target = nullptr;         // the clip hit (nullptr when the event is on the bare view)
   Clip* currentTarget = nullptr;  // the clip whose listener runs (nullptr for whole-view listeners)
 };
 

@@ -37,10 +37,10 @@ struct Span {
 
 /// A picture drawn by the clip itself, beneath its children.
 struct ArtDef {
-  std::string file;                 // file under assets/art/
-  std::shared_ptr<Picture> picture; // resolved at load
+  std::string file;                  // file under assets/art/
+  std::shared_ptr<Picture> picture;  // resolved at load
   Span span;
-  Placement at;                     // position of the picture's top-left corner (after anchor)
+  Placement at;  // position of the picture's top-left corner (after anchor)
   std::vector<Keyframe> keys;
 };
 
@@ -48,32 +48,32 @@ enum class TextAlign { Left, Center, Right };
 
 /// A read-only text field.
 struct TextDef {
-  std::string font;       // file under assets/fonts/
-  int size = 16;          // design pixels
+  std::string font;             // file under assets/fonts/
+  int size = 16;                // design pixels
   uint32_t color = 0xFFFFFFFF;  // 0xRRGGBBAA
   TextAlign align = TextAlign::Left;
   double width = 100, height = 24;  // the field's box in design pixels
   bool bold = false;
-  std::string value;      // initial text
+  std::string value;  // initial text
 };
 
 /// A named child instance: either a clip of another class or a text field.
 struct ChildDef {
   std::string name;
-  std::string className;         // empty for a text field
+  std::string className;  // empty for a text field
   std::optional<TextDef> text;
   Span span;
   Placement at;
-  std::vector<Keyframe> keys;    // animated placement; a child with no keys keeps what code gives it
+  std::vector<Keyframe> keys;  // animated placement; a child with no keys keeps what code gives it
 };
 
 /// One clip class.
 struct ClipClass {
   std::string name;
-  std::string code;        // name of the code class that extends it, empty for art-only clips
-  std::string file;        // asset file it came from, for messages
+  std::string code;  // name of the code class that extends it, empty for art-only clips
+  std::string file;  // asset file it came from, for messages
   int states = 1;
-  bool autoplay = false;   // plays on from state 1 when built, instead of stopping there
+  bool autoplay = false;  // plays on from state 1 when built, instead of stopping there
   std::map<int, std::string> labelsByState;
   std::unordered_map<std::string, int> stateByLabel;
   std::vector<ArtDef> art;

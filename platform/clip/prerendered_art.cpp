@@ -73,7 +73,8 @@ bool PrerenderedArt::open(const std::string& dir, double wanted, AssetError* err
   std::vector<double> densities;
   for (const auto& f : found) densities.push_back(f.first);
   density_ = chooseDensity(wanted, densities);
-  folder_ = std::find_if(found.begin(), found.end(), [&](const auto& f) { return f.first == density_; })->second.string();
+  folder_ =
+      std::find_if(found.begin(), found.end(), [&](const auto& f) { return f.first == density_; })->second.string();
 
   std::string manifest = (fs::path(folder_) / kArtManifest).string();
   auto fail = [&](const std::string& field, const std::string& why) {
@@ -92,7 +93,9 @@ bool PrerenderedArt::open(const std::string& dir, double wanted, AssetError* err
   if (!doc.is_object()) return fail("", "must be an object of \"NAME.svg\": [width, height]");
   sizes_.clear();
   for (const auto& [name, size] : doc.items()) {
-    auto side = [](const nlohmann::json& v) { return v.is_number() && v.get<double>() > 0 && v.get<double>() <= kMaxPictureSide; };
+    auto side = [](const nlohmann::json& v) {
+      return v.is_number() && v.get<double>() > 0 && v.get<double>() <= kMaxPictureSide;
+    };
     if (!size.is_array() || size.size() != 2 || !side(size[0]) || !side(size[1]))
       return fail(name, "must be [width, height], each from 0 to " + std::to_string(kMaxPictureSide));
     sizes_.emplace(name, std::make_pair(size[0].get<double>(), size[1].get<double>()));

@@ -16,10 +16,8 @@ inline bool parseDecimal(std::string_view text, double* out) {
   if (text.empty() || text.size() > kLongest || text.front() == '+') return false;
   bool digit = false;
   for (char c : text) {
-    if (c >= '0' && c <= '9')
-      digit = true;
-    else if (c != '-' && c != '+' && c != '.' && c != 'e' && c != 'E')
-      return false;
+    if (c >= '0' && c <= '9') digit = true;
+    else if (c != '-' && c != '+' && c != '.' && c != 'e' && c != 'E') return false;
   }
   if (!digit) return false;
   std::string s(text);

@@ -2,7 +2,6 @@
 // Events the headless script driver writes as they happen ({"event":"sound","name":...}, {"event":"url",...}).
 // Recording stand-ins of the platform send theirs here; the window build passes an empty function.
 #include <functional>
-
 #include <nlohmann/json.hpp>
 
 namespace bg {

@@ -4,12 +4,11 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
-#include <type_traits>
 #include <map>
-#include <string>
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 namespace bg {
 

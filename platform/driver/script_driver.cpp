@@ -32,9 +32,7 @@ std::string viewSize(const Stage& stage) {
   return std::to_string(int(stage.width())) + "x" + std::to_string(int(stage.height()));
 }
 
-bool parseNumber(const std::string& s, double& out) {
-  return parseDecimal(s, &out) && std::isfinite(out);
-}
+bool parseNumber(const std::string& s, double& out) { return parseDecimal(s, &out) && std::isfinite(out); }
 
 bool parseInt(const std::string& s, int& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -84,7 +82,9 @@ ParsedLine parseLine(const std::string& line) {
 
 ScriptDriver::ScriptDriver(DriverHost host, std::ostream& out) : host_(std::move(host)), out_(out) {}
 
-void ScriptDriver::event(const nlohmann::json& e) { out_ << e.dump(-1, ' ', false, json::error_handler_t::replace) << '\n'; }
+void ScriptDriver::event(const nlohmann::json& e) {
+  out_ << e.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+}
 
 void ScriptDriver::reply(const json& j) { out_ << j.dump(-1, ' ', false, json::error_handler_t::replace) << '\n'; }
 

@@ -31,7 +31,8 @@ void hangUpAsTerm(int) { raise(SIGTERM); }
 class HangUpAsQuit {
  public:
   HangUpAsQuit() {
-    struct sigaction term {}, hup {};
+    struct sigaction term {
+    }, hup{};
     if (sigaction(SIGTERM, nullptr, &term) != 0 || sigaction(SIGHUP, nullptr, &old_) != 0) return;
     if (old_.sa_handler != SIG_DFL || term.sa_handler == SIG_DFL || term.sa_handler == SIG_IGN) return;
     hup.sa_handler = hangUpAsTerm;
@@ -80,7 +81,8 @@ int Host::runWindow(Game& game) {
     }
     int waitMs = -1;  // for ever
     if (due)
-      waitMs = int(std::clamp<Micros>((*due - now + kMicrosPerMs - 1) / kMicrosPerMs, 0, std::numeric_limits<int>::max()));
+      waitMs =
+          int(std::clamp<Micros>((*due - now + kMicrosPerMs - 1) / kMicrosPerMs, 0, std::numeric_limits<int>::max()));
     SDL_Event e;
     bool got = false, netWoke = false;
     if (display.usable()) {

@@ -1,7 +1,5 @@
 #include "platform/host/host.h"
 
-#include "platform/host/window.h"
-
 #include <SDL.h>
 #include <unistd.h>
 
@@ -14,6 +12,7 @@
 #include "platform/clip/prerendered_art.h"
 #include "platform/core/decimal.h"
 #include "platform/driver/script_driver.h"
+#include "platform/host/window.h"
 #include "platform/render/renderer.h"
 #include "platform/services/simulated_services.h"
 #include "platform/services/stage_service_screen.h"
@@ -40,9 +39,7 @@ bool parseSize(const std::string& s, int& w, int& h) {
 
 // A side of the design view in whole pixels, rounded up. The loader bounds the sides (at most 4096), so
 // the conversion cannot overflow; a side out of range is refused here as well rather than converted.
-int viewPixels(double side) {
-  return side >= 1 && side <= kMaxWindowSide ? int(std::ceil(side)) : 0;
-}
+int viewPixels(double side) { return side >= 1 && side <= kMaxWindowSide ? int(std::ceil(side)) : 0; }
 
 }  // namespace
 
@@ -83,7 +80,8 @@ bool parseOptions(int argc, char** argv, HostOptions& opt, bool& help, std::stri
     } else if (a == "--art-scale") {
       if (!value(v)) return false;
       if (!parseDecimal(v, &opt.artScale) || !(opt.artScale > 0 && opt.artScale <= kMaxArtDensity)) {
-        *error = "--art-scale takes a number above 0 and up to " + std::to_string(int(kMaxArtDensity)) + ", not '" + v + "'";
+        *error =
+            "--art-scale takes a number above 0 and up to " + std::to_string(int(kMaxArtDensity)) + ", not '" + v + "'";
         return false;
       }
     } else if (a == "--size") {
@@ -134,7 +132,6 @@ Host::~Host() {
 void Host::emit(const nlohmann::json& e) {
   if (driver_) driver_->event(e);
 }
-
 
 bool Host::makeDataDir(std::string* error) {
   std::error_code ec;

@@ -28,8 +28,8 @@ namespace bg {
 /// What the command line chose.
 struct HostOptions {
   bool headless = false;
-  std::string script;    // headless: script file, or "-" for standard input
-  std::string dataDir;   // empty: the user's data folder (window) or a temporary one (headless)
+  std::string script;   // headless: script file, or "-" for standard input
+  std::string dataDir;  // empty: the user's data folder (window) or a temporary one (headless)
   std::string assetDir = BG_ASSET_DIR;
   int width = 0, height = 0;  // window size; 0 picks one from the design view
   bool fullscreen = false;

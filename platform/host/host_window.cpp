@@ -88,8 +88,8 @@ bool Host::openWindow(Game& game, std::string* error) {
   if (choice.software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | choice.windowFlags;
   if (opt_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_->window = SDL_CreateWindow(settings_.appName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                     flags);
+  window_->window =
+      SDL_CreateWindow(settings_.appName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!window_->window) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
@@ -141,9 +141,7 @@ void Host::handleEvent(const SDL_Event& e) {
     return Point{x * view.width / std::max(1, ww), y * view.height / std::max(1, wh)};
   };
   switch (e.type) {
-    case SDL_QUIT:
-      quit_.request();
-      break;
+    case SDL_QUIT: quit_.request(); break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT)
         stage_->pointerDown(toDesign(e.button.x, e.button.y), source(e.button.which));
@@ -162,24 +160,18 @@ void Host::handleEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
-        case SDL_WINDOWEVENT_MINIMIZED:
-          window_->deactivate();
-          break;
+        case SDL_WINDOWEVENT_MINIMIZED: window_->deactivate(); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_RESTORED:
-          window_->activate();
-          break;
+        case SDL_WINDOWEVENT_RESTORED: window_->activate(); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_EXPOSED:
           renderer_->invalidate();  // the window's pixels are gone: the next frame is drawn whole
           stage_->markDirty();
           break;
-        default:
-          break;
+        default: break;
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -192,10 +184,8 @@ void Host::afterEvents() {
   // which would have nothing else to do and cost one more wake-up.
   if (stage_->dirty()) {
     stage_->clearDirty();
-    if (stage_->tickWanted())
-      stage_->markDirty();
-    else
-      drawFrame();
+    if (stage_->tickWanted()) stage_->markDirty();
+    else drawFrame();
   }
   sound_->settle(SDL_GetTicks64());
 }

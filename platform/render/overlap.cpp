@@ -56,12 +56,7 @@ int firstCentreAtOrAfter(double v) { return int(std::ceil(v - 0.5)); }
 class Coverage {
  public:
   Coverage(int x0, int y0, int w, int h)
-      : x0_(x0),
-        y0_(y0),
-        w_(w),
-        h_(h),
-        stride_((w + kWordBits - 1) / kWordBits),
-        bits_(size_t(stride_) * h) {}
+      : x0_(x0), y0_(y0), w_(w), h_(h), stride_((w + kWordBits - 1) / kWordBits), bits_(size_t(stride_) * h) {}
 
   // Makes every row added from now on be checked against `o` (same window, complete), stopping at the
   // first pixel covered in both.
@@ -87,8 +82,7 @@ class Coverage {
  private:
   // Pixels of the window whose centres fall in the view rectangle `r`, as [px0, px1) x [py0, py1).
   bool pixelRange(const Rect& r, int* px0, int* px1, int* py0, int* py1) const {
-    if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) || !std::isfinite(r.h))
-      return false;
+    if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) || !std::isfinite(r.h)) return false;
     auto clampTo = [](double v, int lo, int hi) { return int(std::clamp(v, double(lo), double(hi))); };
     *px0 = clampTo(std::ceil(r.x - 0.5), x0_, x0_ + w_);
     *px1 = clampTo(std::ceil(r.x + r.w - 0.5), x0_, x0_ + w_);
@@ -133,10 +127,9 @@ class Coverage {
     }
     const uint64_t* bits = mask.row(0);
     const size_t stride = size_t(mask.stride());
-    forEachPixel(inv, px0, px1, py0, py1, mask.width(), mask.height(),
-                 [bits, stride](unsigned ix, unsigned iy) {
-                   return (bits[iy * stride + ix / kWordBits] >> (ix % kWordBits)) & 1u;
-                 });
+    forEachPixel(inv, px0, px1, py0, py1, mask.width(), mask.height(), [bits, stride](unsigned ix, unsigned iy) {
+      return (bits[iy * stride + ix / kWordBits] >> (ix % kWordBits)) & 1u;
+    });
   }
 
   // A picture scaled or flipped but not turned: columns map to mask columns by one monotonic function, so
@@ -162,8 +155,7 @@ class Coverage {
         const uint64_t* src = mask.row(iy);
         for (int px = c0; px < c1; ++px) {
           int ix = cols_[size_t(px - px0)], j = px - x0_;
-          scratch_[size_t(j / kWordBits)] |= ((src[ix / kWordBits] >> (ix % kWordBits)) & 1u)
-                                             << (j % kWordBits);
+          scratch_[size_t(j / kWordBits)] |= ((src[ix / kWordBits] >> (ix % kWordBits)) & 1u) << (j % kWordBits);
         }
         shownRow = iy;
       }
@@ -210,9 +202,8 @@ class Coverage {
         for (; j < end; ++j, fx += dx, fy += dy) {
           // Negative points wrap to huge unsigned values, so one compare an axis bounds the rectangle.
           if (uint64_t(fx) < fw && uint64_t(fy) < fh)
-            word |=
-                uint64_t(covered(unsigned(uint64_t(fx) >> kFixedBits), unsigned(uint64_t(fy) >> kFixedBits)))
-                << (j % kWordBits);
+            word |= uint64_t(covered(unsigned(uint64_t(fx) >> kFixedBits), unsigned(uint64_t(fy) >> kFixedBits)))
+                    << (j % kWordBits);
           flush();
         }
       } else {

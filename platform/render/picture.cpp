@@ -60,7 +60,9 @@ bool pngSize(const std::vector<uint8_t>& b, uint32_t* w, uint32_t* h) {
   static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (b.size() < kPngHeaderBytes || !std::equal(kSignature, kSignature + 8, b.begin())) return false;
   if (!std::equal(b.begin() + 12, b.begin() + 16, "IHDR")) return false;
-  auto big = [&](size_t at) { return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3]; };
+  auto big = [&](size_t at) {
+    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+  };
   *w = big(16), *h = big(20);
   return true;
 }
@@ -73,7 +75,8 @@ std::shared_ptr<Picture> Picture::loadRaster(const std::string& path, double w, 
     if (error) *error = path + ": " + why;
     return std::shared_ptr<Picture>();
   };
-  if (!(w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide)) return fail("the picture's size is out of range");
+  if (!(w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide))
+    return fail("the picture's size is out of range");
   if (!(density > 0)) return fail("the density must be positive");
   std::vector<uint8_t> header, trailer;
   size_t size = 0;
@@ -90,8 +93,8 @@ std::shared_ptr<Picture> Picture::loadRaster(const std::string& path, double w, 
   // Off by one at most: a picture whose design size was rounded from the rasteriser's own.
   if (std::abs(double(pw) - ew) > 1 || std::abs(double(ph) - eh) > 1) {
     std::ostringstream out;
-    out << "the picture is " << pw << "x" << ph << " pixels, not the " << ew << "x" << eh << " of its design size "
-        << w << "x" << h << " at " << density << "x";
+    out << "the picture is " << pw << "x" << ph << " pixels, not the " << ew << "x" << eh << " of its design size " << w
+        << "x" << h << " at " << density << "x";
     return fail(out.str());
   }
   auto pic = std::make_shared<Picture>();
@@ -128,14 +131,16 @@ std::shared_ptr<Picture> Picture::load(const std::string& path, std::string* err
   if (pic->svg_) {
     std::vector<uint8_t> end;
     size_t size = 0;
-    if (!readAssetEnds(path, kMaxPictureBytes, kSvgHeadBytes, kSvgTailBytes, &bytes, &end, &size, &why)) return fail(why);
+    if (!readAssetEnds(path, kMaxPictureBytes, kSvgHeadBytes, kSvgTailBytes, &bytes, &end, &size, &why))
+      return fail(why);
     // A file no longer than its head is whole in `bytes`, where a root that closes itself is found too.
     if (!svgEndsWhole(size <= kSvgHeadBytes ? bytes : end)) {
       return fail("the SVG file is cut short (its root element is not closed)");
     }
   }
   if (pic->svg_ && svgSize(bytes, &w, &h)) {
-    if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide) return fail("the picture's size is out of range");
+    if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide)
+      return fail("the picture's size is out of range");
     bytes.clear();
     pic->bytesRead_ = false;
   } else {

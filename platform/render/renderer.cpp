@@ -34,12 +34,9 @@ SDL_Color rgbA(uint32_t rgb, double alpha) {
 
 int wrappedAlign(TextAlign a) {
   switch (a) {
-    case TextAlign::Center:
-      return TTF_WRAPPED_ALIGN_CENTER;
-    case TextAlign::Right:
-      return TTF_WRAPPED_ALIGN_RIGHT;
-    case TextAlign::Left:
-      break;
+    case TextAlign::Center: return TTF_WRAPPED_ALIGN_CENTER;
+    case TextAlign::Right: return TTF_WRAPPED_ALIGN_RIGHT;
+    case TextAlign::Left: break;
   }
   return TTF_WRAPPED_ALIGN_LEFT;
 }
@@ -87,7 +84,8 @@ std::unique_ptr<Renderer> Renderer::forWindow(SDL_Window* window, const Renderer
       auto out = std::unique_ptr<Renderer>(new Renderer(r, nullptr));
       return out;
     }
-    say("renderer: " + choice.name + (r ? " runs on the software rasteriser " + gl : std::string(" failed: ") + SDL_GetError()) +
+    say("renderer: " + choice.name +
+        (r ? " runs on the software rasteriser " + gl : std::string(" failed: ") + SDL_GetError()) +
         "; drawing with the software renderer instead");
     if (r) SDL_DestroyRenderer(r);
   } else {
@@ -212,10 +210,8 @@ void Renderer::present() {
     SDL_RenderPresent(sdl_);
     return;
   }
-  if (presentWhole_)
-    SDL_UpdateWindowSurface(window_);
-  else if (!damage_.empty())
-    SDL_UpdateWindowSurfaceRects(window_, damage_.rects().data(), int(damage_.rects().size()));
+  if (presentWhole_) SDL_UpdateWindowSurface(window_);
+  else if (!damage_.empty()) SDL_UpdateWindowSurfaceRects(window_, damage_.rects().data(), int(damage_.rects().size()));
 }
 
 void Renderer::render(Stage& stage) {
@@ -373,12 +369,11 @@ bool Renderer::renderPartial(Stage& stage) {
   }
   looks_.clear();
   collectLooks(stage.top(), Affine{sx_, 0, 0, sy_, 0, 0}, 1, 0);
-  std::sort(looks_.begin(), looks_.end(), [](const auto& a, const auto& b) { return std::less<const Clip*>()(a.first, b.first); });
+  std::sort(looks_.begin(), looks_.end(),
+            [](const auto& a, const auto& b) { return std::less<const Clip*>()(a.first, b.first); });
   damage_.clear();
-  if (fullNext_)
-    damage_.add({0, 0, double(outW_), double(outH_)}, {0, 0, outW_, outH_});
-  else
-    collectDamage();
+  if (fullNext_) damage_.add({0, 0, double(outW_), double(outH_)}, {0, 0, outW_, outH_});
+  else collectDamage();
   std::swap(looks_, lastLooks_);
   if (frameTex_) SDL_SetRenderTarget(sdl_, frameTex_);
   if (!damage_.empty()) {
@@ -443,8 +438,7 @@ void Renderer::glowClip(const Clip& c, const Affine& m, double alpha, const Glow
     PictureEntry* e = pictureEntry(art.picture);
     if (!e || !e->tex.valid()) continue;
     const Picture& pic = *art.picture;
-    const Tex* t =
-        glowFor(e->glows, e->tex, g, [&] { return rasterise(pic.bytes(), pic.isSvg(), e->scale, nullptr); });
+    const Tex* t = glowFor(e->glows, e->tex, g, [&] { return rasterise(pic.bytes(), pic.isSvg(), e->scale, nullptr); });
     if (t) drawQuad(*t, placed(m, p), t->local, rgbA(g.color, g.alpha * alpha * p.alpha));
   }
   if (const TextDef* def = c.textDef()) {
@@ -468,8 +462,7 @@ void Renderer::drawQuad(const Tex& t, const Affine& m, const Rect& clip, SDL_Col
   Point p[4] = {m.apply({r.x, r.y}), m.apply({r.x + r.w, r.y}), m.apply({r.x + r.w, r.y + r.h}),
                 m.apply({r.x, r.y + r.h})};
   double l = p[0].x, rt = p[0].x, tp = p[0].y, bt = p[0].y;
-  for (const Point& q : p)
-    l = std::min(l, q.x), rt = std::max(rt, q.x), tp = std::min(tp, q.y), bt = std::max(bt, q.y);
+  for (const Point& q : p) l = std::min(l, q.x), rt = std::max(rt, q.x), tp = std::min(tp, q.y), bt = std::max(bt, q.y);
   if (rt <= 0 || bt <= 0 || l >= outW_ || tp >= outH_) return;
   // The renderers rasterise in fixed point: coordinates this far out (or not numbers) are not drawn.
   if (!(std::max(-l, rt) < kMaxCoord && std::max(-tp, bt) < kMaxCoord)) return;
@@ -568,15 +561,12 @@ Renderer::PictureEntry* Renderer::pictureEntry(const std::shared_ptr<Picture>& p
   cacheChanged_ = true;
   // An SVG is drawn again at the output's scale, as far as the renderer's textures reach; a PNG is scaled
   // as a texture.
-  if (pic->isSvg())
-    e.scale = std::min({rasterScale_, maxTexture_ / pic->width(), maxTexture_ / pic->height()});
+  if (pic->isSvg()) e.scale = std::min({rasterScale_, maxTexture_ / pic->width(), maxTexture_ / pic->height()});
   std::string why;
   SurfacePtr s = rasterise(pic->bytes(), pic->isSvg(), e.scale, &why);
   if (s) pic->takeMaskFrom(*s, double(s->w) / pic->width());
-  if (s)
-    e.tex = upload(std::move(s), {0, 0, pic->width(), pic->height()});
-  else
-    report(pic->path() + ": " + why);
+  if (s) e.tex = upload(std::move(s), {0, 0, pic->width(), pic->height()});
+  else report(pic->path() + ": " + why);
   return &pictures_.emplace(pic.get(), std::move(e)).first->second;
 }
 
@@ -645,8 +635,7 @@ bool Renderer::TextEq::operator()(const TextKeyView& a, const TextKeyView& b) co
 }
 
 template <class MakeSurface>
-const Renderer::Tex* Renderer::glowFor(std::vector<GlowTex>& glows, const Tex& base, const Glow& g,
-                                       MakeSurface make) {
+const Renderer::Tex* Renderer::glowFor(std::vector<GlowTex>& glows, const Tex& base, const Glow& g, MakeSurface make) {
   // Blur is given in the owner's design units; the boxes are in texture pixels.
   int boxW = int(std::lround(std::clamp(g.blurX, 0.0, kMaxBlur) * base.pxW / base.local.w));
   int boxH = int(std::lround(std::clamp(g.blurY, 0.0, kMaxBlur) * base.pxH / base.local.h));
@@ -659,8 +648,8 @@ const Renderer::Tex* Renderer::glowFor(std::vector<GlowTex>& glows, const Tex& b
     double perPxX = base.local.w / src->w, perPxY = base.local.h / src->h;
     GlowShape shape = blurAlpha(*src, boxW, boxH, passes);
     if (shape.surface) {
-      Rect local{base.local.x - shape.padX * perPxX, base.local.y - shape.padY * perPxY,
-                 shape.surface->w * perPxX, shape.surface->h * perPxY};
+      Rect local{base.local.x - shape.padX * perPxX, base.local.y - shape.padY * perPxY, shape.surface->w * perPxX,
+                 shape.surface->h * perPxY};
       gt.tex = upload(std::move(shape.surface), local);
     }
   }

@@ -167,13 +167,13 @@ class Renderer {
   void report(const std::string& line);
 
   SDL_Renderer* sdl_ = nullptr;
-  SurfacePtr surface_;                // headless output
-  SDL_Surface* soft_ = nullptr;       // the output drawn on directly (soft_blit.h) this frame, if any
-  SDL_Window* window_ = nullptr;      // software window: the window whose surface is drawn on
+  SurfacePtr surface_;                    // headless output
+  SDL_Surface* soft_ = nullptr;           // the output drawn on directly (soft_blit.h) this frame, if any
+  SDL_Window* window_ = nullptr;          // software window: the window whose surface is drawn on
   SDL_Surface* windowSurface_ = nullptr;  // that surface, owned by SDL, as last attached
   int attachedW_ = 0, attachedH_ = 0;     // its size then
-  int maxTexture_ = kMaxPictureSide;  // longest texture side the renderer takes
-  const Stage* stage_ = nullptr;      // stage being drawn (for asset paths)
+  int maxTexture_ = kMaxPictureSide;      // longest texture side the renderer takes
+  const Stage* stage_ = nullptr;          // stage being drawn (for asset paths)
   uint32_t clear_ = 0x000000;
   LogFn log_;
   int outW_ = 0, outH_ = 0;
@@ -184,10 +184,10 @@ class Renderer {
   bool cacheChanged_ = false;  // this frame made or dropped a picture's pixels
   bool partial_ = false;
   double lastArea_ = 0;
-  SDL_Texture* frameTex_ = nullptr;  // the kept frame of a partial redraw
-  bool fullNext_ = true;             // the kept frame is stale (first frame, new size)
-  Damage damage_;                    // what the last partial frame redrew
-  bool presentWhole_ = true;         // the last frame is shown whole, not by its damaged rectangles
+  SDL_Texture* frameTex_ = nullptr;              // the kept frame of a partial redraw
+  bool fullNext_ = true;                         // the kept frame is stale (first frame, new size)
+  Damage damage_;                                // what the last partial frame redrew
+  bool presentWhole_ = true;                     // the last frame is shown whole, not by its damaged rectangles
   const std::vector<SDL_Rect>* cull_ = nullptr;  // the only output areas drawn now; nullptr for all
   // What each clip drew, this frame and the last, in clip address order; vectors, so that a frame in the
   // steady state allocates nothing.

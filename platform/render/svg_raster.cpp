@@ -101,7 +101,6 @@ SurfacePtr rasteriseSvg(const std::vector<uint8_t>& bytes, double scale, std::st
   return out;
 }
 
-
 bool svgMask(const std::vector<uint8_t>& bytes, AlphaMask* mask, std::string* error) {
   std::string why;
   CairoPtr cs;

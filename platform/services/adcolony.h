@@ -17,7 +17,16 @@ struct VideoAd {
 };
 
 /// What happened to an advert or a request.
-enum class VideoAdEventKind { Clicked, Closed, Expiring, InAppPurchase, LeftApp, Opened, RequestFilled, RequestNotFilled };
+enum class VideoAdEventKind {
+  Clicked,
+  Closed,
+  Expiring,
+  InAppPurchase,
+  LeftApp,
+  Opened,
+  RequestFilled,
+  RequestNotFilled
+};
 
 /// One advert event: the advert it concerns (empty when none) and the zone it names ("" when none).
 struct VideoAdEvent {

@@ -2,8 +2,7 @@
 
 namespace bg {
 
-SimulatedAdColony::SimulatedAdColony(Scheduler& scheduler, ServiceScreen* screen,
-                                     const SimulationSettings& settings)
+SimulatedAdColony::SimulatedAdColony(Scheduler& scheduler, ServiceScreen* screen, const SimulationSettings& settings)
     : later_(scheduler), screen_(screen), settings_(settings) {}
 
 SimulatedAdColony::~SimulatedAdColony() {
@@ -55,7 +54,8 @@ bool SimulatedAdColony::show(const VideoAd& ad) {
 void SimulatedAdColony::present() {
   onScreen_ = true;
   if (screen_)
-    screen_->showFullscreen(FullscreenKind::Video, {later_.guard([this] { close(); }), later_.guard([this] { tap(); })});
+    screen_->showFullscreen(FullscreenKind::Video,
+                            {later_.guard([this] { close(); }), later_.guard([this] { tap(); })});
   send(VideoAdEventKind::Opened, showing_, showing_.zoneId);
 }
 

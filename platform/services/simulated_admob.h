@@ -82,7 +82,7 @@ class SimulatedAdMob final : public AdMob {
 
   InterstitialState interstitial_ = InterstitialState::None;
   bool autoShow_ = false;
-  bool onScreen_ = false;    // drawn and presented (Showing begins when asked, drawing on the next pass)
+  bool onScreen_ = false;  // drawn and presented (Showing begins when asked, drawing on the next pass)
   TaskHandle interstitialTask_;
   std::optional<std::string> interstitialFailure_;
 };

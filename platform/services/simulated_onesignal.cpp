@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-
 #include <nlohmann/json.hpp>
 
 namespace bg {
@@ -74,7 +73,8 @@ bool SimulatedOneSignal::notify(PushKind kind, const std::string& title, const s
     alertShown_ = true;
     alertText_ = message;
   }
-  PushNotification n{kind, nlohmann::json{{"title", title}, {"alert", message}, {"badge", badge_}}.dump(), badge_, title};
+  PushNotification n{kind, nlohmann::json{{"title", title}, {"alert", message}, {"badge", badge_}}.dump(), badge_,
+                     title};
   later_.after(0, [this, n] {
     if (auto fn = notification_) fn(n);
   });

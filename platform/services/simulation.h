@@ -28,15 +28,15 @@ using CoverFn = std::function<void(bool covered)>;
 
 /// Settings of the simulated set.
 struct SimulationSettings {
-  double bannerLoadMs = 300;        // a banner arrives this long after it is asked for
-  double interstitialLoadMs = 500;  // well inside the splash screen's wait
-  double videoLoadMs = 800;         // also the pace at which unfilled requests are answered
-  double pushRegisterMs = 300;      // the push token arrives this long after set-up
+  double bannerLoadMs = 300;                 // a banner arrives this long after it is asked for
+  double interstitialLoadMs = 500;           // well inside the splash screen's wait
+  double videoLoadMs = 800;                  // also the pace at which unfilled requests are answered
+  double pushRegisterMs = 300;               // the push token arrives this long after set-up
   double viewWidth = 800, viewHeight = 480;  // the design view, for advert sizes
-  std::string storeHost;            // host of the store's pages, e.g. "store.example.com"
-  std::string storeAppId;           // this app's identifier in the store
-  LinkFn openLink;                  // opens the store's rating page
-  CoverFn coverGame;                // the interstitial covers the game / leaves it
+  std::string storeHost;                     // host of the store's pages, e.g. "store.example.com"
+  std::string storeAppId;                    // this app's identifier in the store
+  LinkFn openLink;                           // opens the store's rating page
+  CoverFn coverGame;                         // the interstitial covers the game / leaves it
 };
 
 }  // namespace bg

@@ -58,8 +58,11 @@ std::string touchSql() { return "PRAGMA user_version=" + std::to_string(kStoreSc
 // Marks a new file as ours and creates its one table. Runs inside the write transaction that found the file
 // still empty, so a second process opening the same new file either waits for it or sees the table made.
 std::string createSql() {
-  return "PRAGMA application_id=" + std::to_string(kStoreApplicationId) + ";"
-         "PRAGMA user_version=" + std::to_string(kStoreSchemaVersion) + ";"
+  return "PRAGMA application_id=" + std::to_string(kStoreApplicationId) +
+         ";"
+         "PRAGMA user_version=" +
+         std::to_string(kStoreSchemaVersion) +
+         ";"
          "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value BLOB NOT NULL) WITHOUT ROWID;";
 }
 
@@ -358,8 +361,7 @@ struct KeyValueStore::Db : Connection {
   }
 };
 
-std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& dataDir, const std::string& name,
-                                                   LogFn log) {
+std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& dataDir, const std::string& name, LogFn log) {
   std::unique_ptr<KeyValueStore> store(new KeyValueStore());
   store->name_ = name;
   store->log_ = std::move(log);
@@ -430,7 +432,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const std::string& dataDir, c
   db.close();
   store->values_.clear();
   const std::string what = path +
-                           (first.outcome == Opened::Damaged  ? " is damaged ("
+                           (first.outcome == Opened::Damaged   ? " is damaged ("
                             : first.outcome == Opened::NotOurs ? " is not a store of ours ("
                                                                : " is not used (") +
                            first.reason + ")";
@@ -478,9 +480,7 @@ std::optional<double> KeyValueStore::getNumber(const std::string& key) const {
   return typed<double>(v);
 }
 
-std::optional<std::string> KeyValueStore::getText(const std::string& key) const {
-  return typed<std::string>(get(key));
-}
+std::optional<std::string> KeyValueStore::getText(const std::string& key) const { return typed<std::string>(get(key)); }
 
 std::optional<std::vector<std::string>> KeyValueStore::getTexts(const std::string& key) const {
   return typed<std::vector<std::string>>(get(key));

@@ -14,8 +14,7 @@
 namespace bg {
 
 /// A stored value: Boolean, int, Number, text, list of texts or list of numbers.
-using StoreValue =
-    std::variant<bool, int32_t, double, std::string, std::vector<std::string>, std::vector<double>>;
+using StoreValue = std::variant<bool, int32_t, double, std::string, std::vector<std::string>, std::vector<double>>;
 
 class KeyValueStore {
  public:

@@ -122,14 +122,10 @@ std::optional<StoreValue> decodeStoreValue(int kind, std::string_view bytes) {
     case kindOf<double>():
       if (bytes.size() != kNumberBytes) return std::nullopt;
       return StoreValue(getNumber(bytes));
-    case kindOf<std::string>():
-      return StoreValue(std::string(bytes));
-    case kindOf<std::vector<std::string>>():
-      return decodeTexts(bytes);
-    case kindOf<std::vector<double>>():
-      return decodeNumbers(bytes);
-    default:
-      return std::nullopt;
+    case kindOf<std::string>(): return StoreValue(std::string(bytes));
+    case kindOf<std::vector<std::string>>(): return decodeTexts(bytes);
+    case kindOf<std::vector<double>>(): return decodeNumbers(bytes);
+    default: return std::nullopt;
   }
 }
 

@@ -25,10 +25,8 @@ std::string_view processorArchitecture() {
 }
 
 void SdlKeepAwake::apply(bool on) {
-  if (on)
-    SDL_DisableScreenSaver();
-  else
-    SDL_EnableScreenSaver();
+  if (on) SDL_DisableScreenSaver();
+  else SDL_EnableScreenSaver();
 }
 
 }  // namespace bg

@@ -1,9 +1,9 @@
 #include "platform/system/mixer_sound.h"
 
-#include <algorithm>
-
 #include <SDL.h>
 #include <SDL_mixer.h>
+
+#include <algorithm>
 
 #include "platform/system/quoted.h"
 
@@ -17,8 +17,7 @@ constexpr int kBufferFrames = 1024;
 
 }  // namespace
 
-MixerSoundPlayer::MixerSoundPlayer(std::string soundDir, LogFn log)
-    : dir_(std::move(soundDir)), log_(std::move(log)) {
+MixerSoundPlayer::MixerSoundPlayer(std::string soundDir, LogFn log) : dir_(std::move(soundDir)), log_(std::move(log)) {
   // Only SDL's audio part starts here: the device opens at the first play, so that the start of the game
   // does not wait for it.
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

@@ -61,10 +61,10 @@ class MixerSoundPlayer final : public SoundPlayer {
   std::string dir_;
   LogFn log_;
   bool audioInit_ = false;  // SDL's audio part was initialised by us and must be shut down
-  bool open_ = false;     // a device may be there: not yet refused
-  bool running_ = false;  // the device is open now
+  bool open_ = false;       // a device may be there: not yet refused
+  bool running_ = false;    // the device is open now
   int channels_ = 0;
-  uint64_t quietSinceMs_ = 0;  // when settle() last found something playing, or the last play
+  uint64_t quietSinceMs_ = 0;                           // when settle() last found something playing, or the last play
   std::unordered_map<std::string, Mix_Chunk*> chunks_;  // nullptr for a name that failed to load
 };
 

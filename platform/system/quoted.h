@@ -1,10 +1,9 @@
 #pragma once
 // Outside text (a link, a sound name) shown in a log line, quoted and escaped so that it can neither break
 // the line nor fake another one.
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace bg {
 

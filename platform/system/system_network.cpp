@@ -183,6 +183,8 @@ void SystemNetworkInfo::watch() {
   }
 }
 
-std::unique_ptr<NetworkInfo> deviceNetworkInfo(LogFn log) { return std::make_unique<SystemNetworkInfo>(std::move(log)); }
+std::unique_ptr<NetworkInfo> deviceNetworkInfo(LogFn log) {
+  return std::make_unique<SystemNetworkInfo>(std::move(log));
+}
 
 }  // namespace bg

@@ -10,7 +10,7 @@ namespace {
 
 constexpr Micros kMicrosPerSecond = 1'000'000;
 constexpr Micros kMinRepeatPeriod = kMicrosPerMs;  // a repeating timer of 0 ms would never let time move
-constexpr double kBackOvershoot = 1.70158;          // the usual back-out overshoot
+constexpr double kBackOvershoot = 1.70158;         // the usual back-out overshoot
 
 Micros toMicros(double ms) { return Micros(std::llround(std::max(0.0, ms) * double(kMicrosPerMs))); }
 
@@ -19,12 +19,10 @@ Micros toMicros(double ms) { return Micros(std::llround(std::max(0.0, ms) * doub
 double ease(Ease e, double t) {
   t = std::clamp(t, 0.0, 1.0);
   switch (e) {
-    case Ease::Linear:
-      return t;
+    case Ease::Linear: return t;
     case Ease::Default:  // quadratic ease-out
       return t * (2 - t);
-    case Ease::SineIn:
-      return 1 - std::cos(t * M_PI / 2);
+    case Ease::SineIn: return 1 - std::cos(t * M_PI / 2);
     case Ease::BackOut: {
       double u = t - 1;
       return u * u * ((kBackOvershoot + 1) * u + kBackOvershoot) + 1;

@@ -78,7 +78,8 @@ class Scheduler {
 
   int rate_;
   Micros now_ = 0;
-  Micros nextTick_ = 1;  // earliest time the next clip tick may fall (ticks already run lie before it; the first falls one period after the start)
+  Micros nextTick_ = 1;  // earliest time the next clip tick may fall (ticks already run lie before it; the first falls
+                         // one period after the start)
   uint64_t nextId_ = 1;
   uint64_t nextSeq_ = 1;
   std::vector<std::shared_ptr<Task>> timers_;

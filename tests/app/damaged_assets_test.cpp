@@ -132,79 +132,120 @@ TEST(DamagedAssets, EachStopsTheStartWithStatusTwoNamingTheFileTheClipAndTheFiel
     const char* what;
     std::function<void(const Folder&)> make;
     const char* file;
-    const char* clip;   // "" for the view's settings
+    const char* clip;  // "" for the view's settings
     const char* field;
-    const char* says;   // a part of the message
+    const char* says;  // a part of the message
   } cases[] = {
       // Classes that contain themselves, and nesting too deep for the transforms.
-      {"a root class holding itself", [](const Folder& f) {
+      {"a root class holding itself",
+       [](const Folder& f) {
          f.write("stage.json", R"({"root": "A"})");
          f.write("bad.json", R"({"classes": {"A": {"children": [{"name": "a", "class": "A"}]}}})");
-       }, "bad.json", "A", "children[0](a).class", "A -> A"},
-      {"a cycle through another class", [](const Folder& f) {
+       },
+       "bad.json", "A", "children[0](a).class", "A -> A"},
+      {"a cycle through another class",
+       [](const Folder& f) {
          f.write("bad.json", R"({"classes": {"A": {"children": [{"name": "b", "class": "B"}]},
                                              "B": {"states": 2, "children": [{"name": "a", "class": "A", "states": 2}]}}})");
-       }, "bad.json", "B", "children[0](a).class", "A -> B -> A"},
-      {"forty classes nested", [](const Folder& f) { f.write("bad.json", chainOf(40)); },
-       "bad.json", "C0", "children", "deep"},
+       },
+       "bad.json", "B", "children[0](a).class", "A -> B -> A"},
+      {"forty classes nested", [](const Folder& f) { f.write("bad.json", chainOf(40)); }, "bad.json", "C0", "children",
+       "deep"},
       // Numbers out of bounds, including those that wrap or reach a NaN on the way to the screen.
-      {"a stage of 100000 x 100000", [](const Folder& f) { f.write("stage.json", R"({"width": 100000, "height": 100000})"); },
-       "stage.json", "", "width", "4096"},
-      {"a stage 1e308 wide", [](const Folder& f) { f.write("stage.json", R"({"width": 1e308})"); },
-       "stage.json", "", "width", "4096"},
-      {"a stage 0 high", [](const Folder& f) { f.write("stage.json", R"({"height": 0})"); },
-       "stage.json", "", "height", "from 1"},
-      {"a rate of 2147483647", [](const Folder& f) { f.write("stage.json", R"({"rate": 2147483647})"); },
-       "stage.json", "", "rate", "240"},
-      {"states beyond the int range", [](const Folder& f) { f.write("bad.json", R"({"classes": {"A": {"states": 4294967298}}})"); },
-       "bad.json", "A", "states", "whole number"},
-      {"a label on a state beyond the int range", [](const Folder& f) {
+      {"a stage of 100000 x 100000",
+       [](const Folder& f) { f.write("stage.json", R"({"width": 100000, "height": 100000})"); }, "stage.json", "",
+       "width", "4096"},
+      {"a stage 1e308 wide", [](const Folder& f) { f.write("stage.json", R"({"width": 1e308})"); }, "stage.json", "",
+       "width", "4096"},
+      {"a stage 0 high", [](const Folder& f) { f.write("stage.json", R"({"height": 0})"); }, "stage.json", "", "height",
+       "from 1"},
+      {"a rate of 2147483647", [](const Folder& f) { f.write("stage.json", R"({"rate": 2147483647})"); }, "stage.json",
+       "", "rate", "240"},
+      {"states beyond the int range",
+       [](const Folder& f) { f.write("bad.json", R"({"classes": {"A": {"states": 4294967298}}})"); }, "bad.json", "A",
+       "states", "whole number"},
+      {"a label on a state beyond the int range",
+       [](const Folder& f) {
          f.write("bad.json", R"({"classes": {"A": {"states": 3, "labels": {"a1": 4294967298}}}})");
-       }, "bad.json", "A", "labels.a1", "whole number"},
-      {"a span ending beyond the int range", [](const Folder& f) {
-         f.write("bad.json", R"({"classes": {"A": {"states": 3, "children": [{"name": "b", "class": "B", "states": [1, 4294967298]}]}, "B": {}}})");
-       }, "bad.json", "A", "children[0](b).states", "state"},
-      {"a child scaled by 1e308", [](const Folder& f) {
-         f.write("bad.json", R"({"classes": {"A": {"children": [{"name": "b", "class": "B", "scaleX": 1e308}]}, "B": {}}})");
-       }, "bad.json", "A", "children[0](b).scaleX", "100"},
-      {"a keyframe scaled by -1e308", [](const Folder& f) {
-         f.write("bad.json", R"({"classes": {"A": {"states": 2, "children": [{"name": "b", "class": "B", "keys": [{"state": 2, "scaleY": -1e308}]}]}, "B": {}}})");
-       }, "bad.json", "A", "children[0](b).keys[0].scaleY", "100"},
-      {"a child at x 1e300", [](const Folder& f) {
+       },
+       "bad.json", "A", "labels.a1", "whole number"},
+      {"a span ending beyond the int range",
+       [](const Folder& f) {
+         f.write(
+             "bad.json",
+             R"({"classes": {"A": {"states": 3, "children": [{"name": "b", "class": "B", "states": [1, 4294967298]}]}, "B": {}}})");
+       },
+       "bad.json", "A", "children[0](b).states", "state"},
+      {"a child scaled by 1e308",
+       [](const Folder& f) {
+         f.write("bad.json",
+                 R"({"classes": {"A": {"children": [{"name": "b", "class": "B", "scaleX": 1e308}]}, "B": {}}})");
+       },
+       "bad.json", "A", "children[0](b).scaleX", "100"},
+      {"a keyframe scaled by -1e308",
+       [](const Folder& f) {
+         f.write(
+             "bad.json",
+             R"({"classes": {"A": {"states": 2, "children": [{"name": "b", "class": "B", "keys": [{"state": 2, "scaleY": -1e308}]}]}, "B": {}}})");
+       },
+       "bad.json", "A", "children[0](b).keys[0].scaleY", "100"},
+      {"a child at x 1e300",
+       [](const Folder& f) {
          f.write("bad.json", R"({"classes": {"A": {"children": [{"name": "b", "class": "B", "x": 1e300}]}, "B": {}}})");
-       }, "bad.json", "A", "children[0](b).x", "100000"},
-      {"a text of size 2^32 + 16", [](const Folder& f) {
-         f.write("bad.json", R"({"classes": {"A": {"children": [{"name": "t", "text": {"font": "DejaVuSans.ttf", "size": 4294967312}}]}}})");
-       }, "bad.json", "A", "children[0](t).text.size", "1000"},
+       },
+       "bad.json", "A", "children[0](b).x", "100000"},
+      {"a text of size 2^32 + 16",
+       [](const Folder& f) {
+         f.write(
+             "bad.json",
+             R"({"classes": {"A": {"children": [{"name": "t", "text": {"font": "DejaVuSans.ttf", "size": 4294967312}}]}}})");
+       },
+       "bad.json", "A", "children[0](t).text.size", "1000"},
       // Two live children of one name, and a keyframe outside its span.
-      {"two children of one name at once", [](const Folder& f) {
-         f.write("bad.json", R"({"classes": {"A": {"states": 4, "children": [{"name": "b", "class": "B", "states": [1, 2]},
+      {"two children of one name at once",
+       [](const Folder& f) {
+         f.write("bad.json",
+                 R"({"classes": {"A": {"states": 4, "children": [{"name": "b", "class": "B", "states": [1, 2]},
                                                                             {"name": "b", "class": "B", "states": [2, 4]}]}, "B": {}}})");
-       }, "bad.json", "A", "children[1](b).states", "children[0](b)"},
-      {"a keyframe outside its span", [](const Folder& f) {
-         f.write("bad.json", R"({"classes": {"A": {"states": 3, "children": [{"name": "b", "class": "B", "states": [1, 2], "keys": [{"state": 3, "x": 5}]}]}, "B": {}}})");
-       }, "bad.json", "A", "children[0](b).keys[0].state", "outside the span"},
+       },
+       "bad.json", "A", "children[1](b).states", "children[0](b)"},
+      {"a keyframe outside its span",
+       [](const Folder& f) {
+         f.write(
+             "bad.json",
+             R"({"classes": {"A": {"states": 3, "children": [{"name": "b", "class": "B", "states": [1, 2], "keys": [{"state": 3, "x": 5}]}]}, "B": {}}})");
+       },
+       "bad.json", "A", "children[0](b).keys[0].state", "outside the span"},
       // Fonts outside the fonts folder.
-      {"a text font climbing out of the folder", [](const Folder& f) {
-         f.write("bad.json", R"({"classes": {"A": {"children": [{"name": "t", "text": {"font": "../../etc/passwd"}}]}}})");
-       }, "bad.json", "A", "children[0](t).text.font", "inside the fonts folder"},
+      {"a text font climbing out of the folder",
+       [](const Folder& f) {
+         f.write("bad.json",
+                 R"({"classes": {"A": {"children": [{"name": "t", "text": {"font": "../../etc/passwd"}}]}}})");
+       },
+       "bad.json", "A", "children[0](t).text.font", "inside the fonts folder"},
       {"a default font by absolute path", [](const Folder& f) { f.write("stage.json", R"({"font": "/etc/passwd"})"); },
        "stage.json", "", "font", "inside the fonts folder"},
       // Children the game's code needs, missing from the shipped assets.
-      {"the root without Down_btn", [](const Folder& f) { shippedWith(f, "root.json", without("Bramblegate", "Down_btn")); },
-       "root.json", "Bramblegate", "children", "'Down_btn'"},
+      {"the root without Down_btn",
+       [](const Folder& f) { shippedWith(f, "root.json", without("Bramblegate", "Down_btn")); }, "root.json",
+       "Bramblegate", "children", "'Down_btn'"},
       {"the root without Clip4", [](const Folder& f) { shippedWith(f, "root.json", without("Bramblegate", "Clip4")); },
        "root.json", "Bramblegate", "children", "'Clip4'"},
-      {"the root without its Continue button", [](const Folder& f) { shippedWith(f, "root.json", without("Bramblegate", "loadbtn")); },
-       "root.json", "Bramblegate", "children", "'loadbtn'"},
-      {"close-up mv3 without its inner view", [](const Folder& f) { shippedWith(f, "scenes_a.json", without("CloseUp3", "box1")); },
-       "scenes_a.json", "CloseUp3", "children", "'Clip1.mv3.box1'"},
-      {"a scene without close-up mv8", [](const Folder& f) { shippedWith(f, "scenes_a.json", without("Scene2", "mv8")); },
-       "scenes_a.json", "Scene2", "children", "'Clip2.mv8.box1'"},
-      {"the strip without icon md7", [](const Folder& f) { shippedWith(f, "inventory.json", without("PannalsContent", "md7")); },
-       "inventory.json", "PannalsContent", "children", "'pannals.content.md7'"},
-      {"the first scene without its trowel", [](const Folder& f) { shippedWith(f, "scenes_a.json", without("Scene1", "trowel1")); },
-       "scenes_a.json", "Scene1", "children", "'trowel1'"},
+      {"the root without its Continue button",
+       [](const Folder& f) { shippedWith(f, "root.json", without("Bramblegate", "loadbtn")); }, "root.json",
+       "Bramblegate", "children", "'loadbtn'"},
+      {"close-up mv3 without its inner view",
+       [](const Folder& f) { shippedWith(f, "scenes_a.json", without("CloseUp3", "box1")); }, "scenes_a.json",
+       "CloseUp3", "children", "'Clip1.mv3.box1'"},
+      {"a scene without close-up mv8",
+       [](const Folder& f) { shippedWith(f, "scenes_a.json", without("Scene2", "mv8")); }, "scenes_a.json", "Scene2",
+       "children", "'Clip2.mv8.box1'"},
+      {"the strip without icon md7",
+       [](const Folder& f) { shippedWith(f, "inventory.json", without("PannalsContent", "md7")); }, "inventory.json",
+       "PannalsContent", "children", "'pannals.content.md7'"},
+      {"the first scene without its trowel",
+       [](const Folder& f) { shippedWith(f, "scenes_a.json", without("Scene1", "trowel1")); }, "scenes_a.json",
+       "Scene1", "children", "'trowel1'"},
   };
   for (const Case& c : cases) {
     Folder f;
@@ -212,8 +253,8 @@ TEST(DamagedAssets, EachStopsTheStartWithStatusTwoNamingTheFileTheClipAndTheFiel
     c.make(f);
     Outcome r = start(f.dir);
     EXPECT_EQ(r.status, 2) << c.what << ": " << r.text;
-    std::string where = std::string(c.file) + (*c.clip ? ": clip '" + std::string(c.clip) + "', field '" : ": field '") +
-                        c.field + "': ";
+    std::string where = std::string(c.file) +
+                        (*c.clip ? ": clip '" + std::string(c.clip) + "', field '" : ": field '") + c.field + "': ";
     EXPECT_NE(r.text.find(where), std::string::npos) << c.what << ": wanted \"" << where << "\" in " << r.text;
     EXPECT_NE(r.text.find(c.says), std::string::npos) << c.what << ": wanted \"" << c.says << "\" in " << r.text;
   }

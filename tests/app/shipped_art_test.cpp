@@ -1,10 +1,10 @@
 // Every picture shipped in assets/art is a picture: the start-up reads only its size, so a file that
 // does not rasterise would otherwise show up as a blank on some screen.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-
-#include <gtest/gtest.h>
 
 #include "platform/render/raster.h"
 

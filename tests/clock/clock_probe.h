@@ -1,9 +1,9 @@
 #pragma once
 // Probes the clock and overlay tests share: the clicks heard in a run and clips found by path.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/game/game_harness.h"
 
@@ -13,10 +13,8 @@ namespace bg::test {
 inline std::vector<int> clicksPerStep(const GameHarness& h) {
   std::vector<int> counts{0};
   for (const auto& j : h.lines()) {
-    if (j.contains("reply"))
-      counts.push_back(0);
-    else if (j.value("event", "") == "sound" && j.value("name", "") == "Button")
-      ++counts.back();
+    if (j.contains("reply")) counts.push_back(0);
+    else if (j.value("event", "") == "sound" && j.value("name", "") == "Button") ++counts.back();
   }
   return counts;
 }

@@ -1,7 +1,7 @@
 // The options/pause overlay and the effects switch, played through the real game headless.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "platform/system/sound.h"
 #include "tests/clock/clock_probe.h"
@@ -20,8 +20,7 @@ TEST(PauseOverlay, SwitchShowsTheEffectsSettingWhenSetUp) {
     std::string script = pausedGame();
     script.insert(script.find("tap next_btns"), std::string("set Ads.ef_mut ") + (muted ? "true" : "false") + "\n");
     ASSERT_EQ(h.run(script), 0) << h.output();
-    EXPECT_EQ(at(h, "mute_bg.bg_snd").currentFrame(),
-              muted ? PlayClock::kEffectsOffState : PlayClock::kEffectsOnState);
+    EXPECT_EQ(at(h, "mute_bg.bg_snd").currentFrame(), muted ? PlayClock::kEffectsOffState : PlayClock::kEffectsOnState);
     EXPECT_TRUE(at(h, "mute_bg.bg_snd").buttonMode());
     EXPECT_FALSE(at(h, "mute_bg.InstPanel").visible());
   }

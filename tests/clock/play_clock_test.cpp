@@ -1,8 +1,8 @@
 // The play clock, the score and the pause, played through the real game headless.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/clock/clock_probe.h"
 
@@ -53,12 +53,9 @@ TEST(PlayClock, TicksDoNotCountWhileAnyConditionFails) {
     const char* set;
   };
   const Case cases[] = {
-      {"paused", "set Ads.gametimePause true"},
-      {"timerbool", "set Ads.timerbool true"},
-      {"in the background", "set Ads.timedeactive true"},
-      {"out of the game", "set Ads.gametimeStart false"},
-      {"no-network notice", "set monVal true"},
-      {"walkthrough prompt", "set Hint_clicked true"},
+      {"paused", "set Ads.gametimePause true"},           {"timerbool", "set Ads.timerbool true"},
+      {"in the background", "set Ads.timedeactive true"}, {"out of the game", "set Ads.gametimeStart false"},
+      {"no-network notice", "set monVal true"},           {"walkthrough prompt", "set Hint_clicked true"},
   };
   GameHarness h;
   for (const auto& c : cases) {

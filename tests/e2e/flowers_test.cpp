@@ -1,6 +1,7 @@
 // End to end through the script driver, with taps and drags only: the scissors cut the three flowers of
 // close-up mv18 into the strip, the flowers fill the places of mv12, and the bone it offers is taken.
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "tests/game/game_harness.h"

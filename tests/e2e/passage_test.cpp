@@ -65,10 +65,10 @@ TEST(Passage, FromANewGameKey1OpensThePassageDoorIntoF4) {
   }
   auto r = g.replies();
   ASSERT_EQ(r.size(), 4u) << g.output();
-  EXPECT_EQ(r[0]["value"], true);                   // the wood's clue found
-  EXPECT_EQ(r[1]["value"][1], "true");              // key1 taken
-  EXPECT_EQ(r[2]["value"][1], "true");              // key1 used on the passage door
-  EXPECT_EQ(r[3]["value"][24], "true");             // its close-up retired
+  EXPECT_EQ(r[0]["value"], true);        // the wood's clue found
+  EXPECT_EQ(r[1]["value"][1], "true");   // key1 taken
+  EXPECT_EQ(r[2]["value"][1], "true");   // key1 used on the passage door
+  EXPECT_EQ(r[3]["value"][24], "true");  // its close-up retired
   const std::vector<std::string> tail = {"main", "f1", "f2", "f3", "f4"};
   ASSERT_GE(screens.size(), tail.size());
   EXPECT_EQ(std::vector<std::string>(screens.end() - 5, screens.end()), tail);

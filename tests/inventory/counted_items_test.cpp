@@ -93,6 +93,7 @@ TEST(CountedItems, TheLastUnitLeavesTheStripAndTheFullTargetReacts) {
     const char* label;
     bool plays;
   } cases[] = {
+      // clang-format off
       {"flowers", "f1", 12, 28, "box1.mchit1", "box1", "flower", &MyVar::FlowerCount, &MyVar::FlowerHitArr,
        &MyVar::FlowerHitCount, 3, &MyVar::Flowers_hitted, {}, "box1", "a2", true},
       {"eggs last", "main", 5, 15, "box1.eggbox.mchit1", "box1.eggbox", "egg", &MyVar::EggCount,
@@ -104,6 +105,7 @@ TEST(CountedItems, TheLastUnitLeavesTheStripAndTheFullTargetReacts) {
       {"carrots last", "main", 5, 31, "box1.carrotbox.mchit1", "box1.carrotbox", "carrot", &MyVar::CarrotCount,
        &MyVar::CarrotHitArr, &MyVar::CarrotHitCount, 3, &MyVar::Carrots_hitted,
        {"RemoveListenerFun", "eggboxFun", "grapesboxFun"}, "box1.carrotbox", "a3", false},
+      // clang-format on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

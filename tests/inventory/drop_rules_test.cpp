@@ -1,10 +1,10 @@
 // The 48 drop rules, each driven by a real drag and release on the fixture world: the drop that fires it,
 // and for each of its conditions a drop that misses because only that condition fails.
+#include <gtest/gtest.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/driver/field_registry.h"
 #include "tests/inventory/inventory_world.h"
@@ -31,38 +31,32 @@ struct Row {
 const Row kRows[] = {
     {1, 1, "f1 mv9", "box1@a1", "TrowelHitArr[1]=false", "TrowelHitArr[1]=true", "box1.mchit1", "box1>a2"},
     {2, 26, "f5 mv36", "box1@a7", "TrowelHitArr[2]=false", "TrowelHitArr[2]=true", "box1.mchit1", "box1>a8"},
-    {3, 2, "f3 mv26", "hammer1@a1", "HammerHitArr[1]=false", "HammerHitArr[1]=true", "hammer1.mchit1",
-     "hammer1>a2"},
-    {4, 2, "f3 mv26", "hammer2@a1", "HammerHitArr[2]=false", "HammerHitArr[2]=true", "hammer2.mchit1",
-     "hammer2>a2"},
-    {5, 2, "f3 mv26", "hammer3@a1", "HammerHitArr[3]=false", "HammerHitArr[3]=true", "hammer3.mchit1",
-     "hammer3>a2"},
-    {6, 2, "f3 mv26", "hammer4@a1", "HammerHitArr[4]=false", "HammerHitArr[4]=true", "hammer4.mchit1",
-     "hammer4>a2"},
+    {3, 2, "f3 mv26", "hammer1@a1", "HammerHitArr[1]=false", "HammerHitArr[1]=true", "hammer1.mchit1", "hammer1>a2"},
+    {4, 2, "f3 mv26", "hammer2@a1", "HammerHitArr[2]=false", "HammerHitArr[2]=true", "hammer2.mchit1", "hammer2>a2"},
+    {5, 2, "f3 mv26", "hammer3@a1", "HammerHitArr[3]=false", "HammerHitArr[3]=true", "hammer3.mchit1", "hammer3>a2"},
+    {6, 2, "f3 mv26", "hammer4@a1", "HammerHitArr[4]=false", "HammerHitArr[4]=true", "hammer4.mchit1", "hammer4>a2"},
     {7, 2, "f2 mv17", "box1@a1", "HammerHitArr[5]=false", "HammerHitArr[5]=true", "box1.mchit1", "box1>a2"},
     {8, 3, "f2 mv17", "box1@a4", "AxeHitArr[1]=false", "AxeHitArr[1]=true", "box1.mchit1", "box1>a5"},
     {9, 21, "f5 mv36", "box1@a1", "AxeHitArr[2]=false", "AxeHitArr[2]=true", "box1.mchit1", "box1>a2"},
-    {10, 4, "f3 mv24", "", "KeyHitArr[1]=false",
-     "KeyHitArr[1]=true FrmArr[24]=true downPressed=false TopCount=0", "mchit1", "->a3"},
-    {11, 42, "f5 mv37", "", "KeyHitArr[2]=false",
-     "KeyHitArr[2]=true FrmArr[37]=true downPressed=false TopCount=0", "mchit1", "->a3"},
+    {10, 4, "f3 mv24", "", "KeyHitArr[1]=false", "KeyHitArr[1]=true FrmArr[24]=true downPressed=false TopCount=0",
+     "mchit1", "->a3"},
+    {11, 42, "f5 mv37", "", "KeyHitArr[2]=false", "KeyHitArr[2]=true FrmArr[37]=true downPressed=false TopCount=0",
+     "mchit1", "->a3"},
     {12, 9, "f2 mv14", "box1@a1", "kettle_hitted=false", "kettle_hitted=true", "box1.mchit1", "box1=a2"},
     {13, 13, "main mv1", "box1@a1", "BowlHitArr[1]=false", "BowlHitArr[1]=true", "box1.mchit1", "box1=a2"},
     {14, 14, "f1 mv8", "box1@a1", "BowlHitArr[2]=false", "BowlHitArr[2]=true", "box1.mchit1", "box1>a2"},
     {15, 12, "main mv1", "box1@a2", "BowlHitArr[1]=true sword_hitted=false", "sword_hitted=true", "box1.mchit1",
      "box1>a3"},
     {16, 16, "f5 mv34", "box1@a1", "driller1_hitted=false", "driller1_hitted=true", "box1.mchit1", "box1>a2"},
-    {17, 17, "f5 mv34", "box1@a3", "driller1_hitted=true magnet_hitted=false", "magnet_hitted=true",
-     "box1.mchit1", "box1>a4"},
-    {18, 23, "f4 mv29", "box1@a1", "steelhammer_hitted=false", "steelhammer_hitted=true", "box1.mchit1",
-     "box1>a2"},
+    {17, 17, "f5 mv34", "box1@a3", "driller1_hitted=true magnet_hitted=false", "magnet_hitted=true", "box1.mchit1",
+     "box1>a4"},
+    {18, 23, "f4 mv29", "box1@a1", "steelhammer_hitted=false", "steelhammer_hitted=true", "box1.mchit1", "box1>a2"},
     {19, 19, "f1 mv10", "box1@a1", "ricestraw_hitted=false", "ricestraw_hitted=true", "box1.mchit1", "box1>a2"},
     {20, 20, "f1 mv10", "box1@a3", "ricestraw_hitted=true MilkcanHitArr[1]=false", "MilkcanHitArr[1]=true",
      "box1.mchit1", "box1=a4"},
     {21, 25, "panel 5", "box1@a1", "MilkcanHitArr[2]=false", "MilkcanHitArr[2]=true", "box1.mchit1", "box1>a2"},
     {22, 6, "panel 5", "box1@a3", "cup_hitted=false", "cup_hitted=true", "box1.mchit1", "box1>a4"},
-    {23, 24, "panel 5", "box1@a5", "thermometre_hitted=false", "thermometre_hitted=true", "box1.mchit1",
-     "box1>a6"},
+    {23, 24, "panel 5", "box1@a5", "thermometre_hitted=false", "thermometre_hitted=true", "box1.mchit1", "box1>a6"},
     {24, 27, "f2 mv18", "box1@a1", "ScissorsHitArr[1]=false", "ScissorsHitArr[1]=true", "box1.mchit1", "box1>a2"},
     {25, 27, "f2 mv19", "box1@a1", "ScissorsHitArr[2]=false", "ScissorsHitArr[2]=true", "box1.mchit1", "box1>a2"},
     {26, 28, "f1 mv12", "box1@a1", "Flowers_hitted=false", "FlowerHitArr[1]=true FlowerHitCount=1", "box1.mchit1",
@@ -73,14 +67,11 @@ const Row kRows[] = {
     {30, 10, "f2 mv21", "box1@a5", "KettleHitArr[3]=false", "KettleHitArr[3]=true", "box1.mchit1", "box1>a6"},
     {31, 10, "f2 mv22", "box1@a5", "KettleHitArr[4]=false", "KettleHitArr[4]=true", "box1.mchit1", "box1>a6"},
     {32, 15, "main mv5", "box1.eggbox@a1 box1@a1 box1.grapesbox!a2 box1.carrotbox!a2", "Eggs_hitted=false",
-     "EggHitArr[1]=true EggHitCount=1", "box1.eggbox.mchit1",
-     "box1.eggbox.egg1#"},
+     "EggHitArr[1]=true EggHitCount=1", "box1.eggbox.mchit1", "box1.eggbox.egg1#"},
     {33, 30, "main mv5", "box1.grapesbox@a1 box1@a1 box1.eggbox!a2 box1.carrotbox!a2", "Grapes_hitted=false",
-     "GrapesHitArr[1]=true GrapesHitCount=1", "box1.grapesbox.mchit1",
-     "box1.grapesbox.grapes1#"},
+     "GrapesHitArr[1]=true GrapesHitCount=1", "box1.grapesbox.mchit1", "box1.grapesbox.grapes1#"},
     {34, 31, "main mv5", "box1.carrotbox@a1 box1@a1 box1.eggbox!a2 box1.grapesbox!a2", "Carrots_hitted=false",
-     "CarrotHitArr[1]=true CarrotHitCount=1", "box1.carrotbox.mchit1",
-     "box1.carrotbox.carrot1#"},
+     "CarrotHitArr[1]=true CarrotHitCount=1", "box1.carrotbox.mchit1", "box1.carrotbox.carrot1#"},
     {35, 32, "f1 mv7", "box1@a1", "rod_hitted=false", "rod_hitted=true", "box1.mchit1", "box1>a2"},
     {36, 29, "f1 mv7", "box1@a3", "bone1_hitted=false", "bone1_hitted=true", "box1.mchit1", "box1>a4"},
     {37, 34, "f4 mv30", "box1@a2", "icon1_hitted=false", "icon1_hitted=true", "box1.mchit1", "box1>a3"},
@@ -328,10 +319,8 @@ TEST(DropRules, EachRowFiresAndMissesWhenAnyOneOfItsConditionsFails) {
       misses.push_back({Break::CloseUpState, 0, "close-up not in its zoomed state"});
       misses.push_back({Break::PanelOpen, 0, "examine panel open"});
     }
-    for (size_t i = 0; i < d.labels().size(); ++i)
-      misses.push_back({Break::Label, i, "label " + std::to_string(i)});
-    for (size_t i = 0; i < d.needs().size(); ++i)
-      misses.push_back({Break::Need, i, d.needs()[i].name});
+    for (size_t i = 0; i < d.labels().size(); ++i) misses.push_back({Break::Label, i, "label " + std::to_string(i)});
+    for (size_t i = 0; i < d.needs().size(); ++i) misses.push_back({Break::Need, i, d.needs()[i].name});
     for (const auto& m : misses) {
       SCOPED_TRACE(m.name);
       d.run(m.b, m.which);

@@ -14,8 +14,8 @@ namespace {
 constexpr int kApple = 11, kBowl = 22, kKnife = 38, kLens = 5;
 constexpr int kApplePanel = 4, kBowlPanel = 5;
 constexpr double kStateMs = 1000.0 / 30;
-constexpr double kReturnMs = 300;   // a returning tool's flight into slot 0
-constexpr double kFingerPx = 48;    // the smallest drop target a fingertip hits
+constexpr double kReturnMs = 300;  // a returning tool's flight into slot 0
+constexpr double kFingerPx = 48;   // the smallest drop target a fingertip hits
 
 bool held(Ads& a, int item) { return std::ranges::count(a.inventory().array, item) == 1; }
 

@@ -16,11 +16,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/ads.h"
 #include "app/bramblegate_game.h"
@@ -73,7 +72,8 @@ class InventoryWorld {
       if (n != "root.json" && n != "stage.json") fs::create_symlink(e.path(), assets / "clips" / n);
     }
     for (const fs::path& from : {real / "art", fixture / "art"})
-      for (const auto& e : fs::directory_iterator(from)) fs::create_symlink(e.path(), assets / "art" / e.path().filename());
+      for (const auto& e : fs::directory_iterator(from))
+        fs::create_symlink(e.path(), assets / "art" / e.path().filename());
     fs::create_symlink(fixture / "clips" / "inventory_world.json", assets / "clips" / "inventory_world.json");
     nlohmann::json stage = nlohmann::json::parse(std::ifstream(real / "clips" / "stage.json"));
     stage["root"] = "InvWorld";

@@ -1,8 +1,8 @@
 // Dragging from the strip: the drag start, a used item leaving the strip, the fly-back of a miss, the
 // release guard, the lowest free hammer peg, and the end of the game taking the handlers away.
-#include <cmath>
-
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "tests/inventory/inventory_world.h"
 

@@ -168,10 +168,8 @@ TEST(Pickups, ATakeInAReactionViewMovesItOnAndRetiresItsCloseUp) {
     g.wait(kTakeMs);
     ASSERT_TRUE(g.tap("Down_btn"));
     ASSERT_TRUE(g.tap(c.closeUp));
-    if (c.retired)
-      check(g, {{.path = c.closeUp, .state = 1}});  // a retired close-up no longer opens
-    else
-      check(g, {{.path = view, .label = c.labelAfter}});
+    if (c.retired) check(g, {{.path = c.closeUp, .state = 1}});  // a retired close-up no longer opens
+    else check(g, {{.path = view, .label = c.labelAfter}});
   }
 }
 

@@ -1,7 +1,7 @@
 // The take animation on the virtual clock: the order array, the flights and their timings, input blocking.
-#include <functional>
-
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "tests/inventory/inventory_world.h"
 

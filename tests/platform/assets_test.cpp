@@ -1,13 +1,13 @@
 // The asset loader refuses a bad file with one message naming the file, the clip and the field.
 #include "platform/clip/assets.h"
 
-#include "platform/clip/clip.h"
-#include "platform/render/picture.h"
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include <gtest/gtest.h>
+#include "platform/clip/clip.h"
+#include "platform/render/picture.h"
 
 namespace bg::test {
 namespace {
@@ -57,8 +57,9 @@ TEST(Assets, ABadFileNamesTheFileTheClipAndTheField) {
        "art[0].picture"},
       {"unknown child class", R"({"classes": {"A": {"children": [{"name": "b", "class": "Nope"}]}}})", "A",
        "children[0](b).class"},
-      {"span outside the states", R"({"classes": {"A": {"states": 3, "children": [{"name": "b", "class": "A", "states": [2, 5]}]}}})",
-       "A", "children[0](b).states"},
+      {"span outside the states",
+       R"({"classes": {"A": {"states": 3, "children": [{"name": "b", "class": "A", "states": [2, 5]}]}}})", "A",
+       "children[0](b).states"},
       {"unknown code class", R"({"classes": {"A": {"code": "Nothing"}}})", "A", "code"},
       {"wrong type", R"({"classes": {"A": {"states": "two"}}})", "A", "states"},
   };

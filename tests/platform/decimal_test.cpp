@@ -1,10 +1,10 @@
 // Numbers of the command line, the script driver and the art folders' names: only plain decimals pass.
+#include "platform/core/decimal.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
-
-#include "platform/core/decimal.h"
 
 namespace bg {
 namespace {
@@ -16,14 +16,28 @@ TEST(Decimal, ReadsPlainDecimalsOnly) {
     double value;
   };
   const Case cases[] = {
-      {"3", true, 3},       {"-12.5", true, -12.5}, {"0.25", true, 0.25}, {"1e3", true, 1000},
-      {"2.", true, 2},      {".5", true, 0.5},      {"1e-2", true, 0.01},
+      {"3", true, 3},
+      {"-12.5", true, -12.5},
+      {"0.25", true, 0.25},
+      {"1e3", true, 1000},
+      {"2.", true, 2},
+      {".5", true, 0.5},
+      {"1e-2", true, 0.01},
       // What strtod alone would take: space, a leading '+', hexadecimal, infinity and NaN.
-      {" 1", false, 0},     {"1 ", false, 0},       {"+1", false, 0},     {"0x10", false, 0},
-      {"inf", false, 0},    {"nan", false, 0},
+      {" 1", false, 0},
+      {"1 ", false, 0},
+      {"+1", false, 0},
+      {"0x10", false, 0},
+      {"inf", false, 0},
+      {"nan", false, 0},
       // Not whole numbers.
-      {"", false, 0},       {"-", false, 0},        {".", false, 0},      {"1e", false, 0},
-      {"1.2.3", false, 0},  {"2x", false, 0},       {"1,5", false, 0},
+      {"", false, 0},
+      {"-", false, 0},
+      {".", false, 0},
+      {"1e", false, 0},
+      {"1.2.3", false, 0},
+      {"2x", false, 0},
+      {"1,5", false, 0},
   };
   for (const Case& c : cases) {
     double v = -99;

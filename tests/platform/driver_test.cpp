@@ -1,13 +1,12 @@
 // The script driver: commands, replies, events and errors with their line numbers; the program's exits.
-#include "platform/driver/script_driver.h"
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include <gtest/gtest.h>
-
+#include "platform/driver/script_driver.h"
 #include "tests/platform/runtime_fixture.h"
 
 namespace bg::test {
@@ -146,9 +145,8 @@ TEST(Driver, TapAndDragGoThroughThePointerPath) {
   DriverFixture f;
   std::vector<std::string> seen;
   f.at("box").on(PointerKind::Click, "t", [&](const PointerEvent&) { seen.push_back("click box"); });
-  f.at("box").on(PointerKind::Release, "t", [&](const PointerEvent& e) {
-    seen.push_back("release box at " + std::to_string(int(e.pos.x)));
-  });
+  f.at("box").on(PointerKind::Release, "t",
+                 [&](const PointerEvent& e) { seen.push_back("release box at " + std::to_string(int(e.pos.x))); });
   int moves = 0;
   f.stage->on(PointerKind::Move, "m", [&](const PointerEvent&) { ++moves; });
   // The ring's centre is its hole: the drag starts on the box and ends over the ring's middle.
@@ -269,8 +267,8 @@ TEST(Program, TheWindowOpensAndClosesUnderAVirtualDisplay) {
   // The display libraries of a real window keep allocations to the end of the process; under the leak
   // checker of the sanitizer build those are theirs, not ours.
   std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a sh -c '" + std::string(BG_BINARY) +
-                    " --size 400x240 --data-dir " +
-                    data + " & pid=$!; sleep 2; kill -TERM $pid; wait $pid; echo rc=$?' 2>&1";
+                    " --size 400x240 --data-dir " + data +
+                    " & pid=$!; sleep 2; kill -TERM $pid; wait $pid; echo rc=$?' 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   ASSERT_TRUE(p);
   std::string text;

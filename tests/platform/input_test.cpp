@@ -8,10 +8,10 @@ namespace bg::test {
 namespace {
 
 // Probe points in the fixture tree.
-const Point kOnInner{125, 125};      // inside box.inner (box at 100,100; inner at +20,+20, 10x10)
-const Point kOnBox{105, 105};        // box's square, away from inner
-const Point kInRingHole{530, 330};   // centre of the ring: inside its rectangle, no opaque pixel
-const Point kOnRing{503, 303};       // the ring's frame
+const Point kOnInner{125, 125};     // inside box.inner (box at 100,100; inner at +20,+20, 10x10)
+const Point kOnBox{105, 105};       // box's square, away from inner
+const Point kInRingHole{530, 330};  // centre of the ring: inside its rectangle, no opaque pixel
+const Point kOnRing{503, 303};      // the ring's frame
 const Point kOnNothing{700, 50};
 
 struct Recorder {

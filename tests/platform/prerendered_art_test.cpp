@@ -246,7 +246,7 @@ TEST_F(Prerendered, PicturesLoadWithTheSvgDesignSizesAndNearlyTheSameMasks) {
   AssetError err;
   ASSERT_TRUE(load(svg, 0, &err)) << err.text();
   for (size_t i = 0; i < 5; ++i) picture(svg, i).mask();  // an SVG's file is read when first used
-  fs::remove_all(dir / "art");  // the pre-rasterised library must not need it
+  fs::remove_all(dir / "art");                            // the pre-rasterised library must not need it
   ASSERT_TRUE(load(pre, 2, &err)) << err.text();
   EXPECT_EQ(svg.artDensity(), 0);
   EXPECT_EQ(pre.artDensity(), 2);

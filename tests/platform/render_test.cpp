@@ -119,9 +119,8 @@ TEST(Picture, BadFilesFailWithAOneLineReason) {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::ofstream(dir.file("cut.png"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
   }
-  std::ofstream(dir.file("huge.svg"))
-      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100000" height="10">)"
-      << R"(<rect width="100000" height="10"/></svg>)";
+  std::ofstream(dir.file("huge.svg")) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100000" height="10">)"
+                                      << R"(<rect width="100000" height="10"/></svg>)";
   const std::string cases[] = {dir.file("missing.svg"),      dir.file("empty.png"), dir.file("cut.png"),
                                artPath("not_a_picture.svg"), artPath("empty.svg"),  dir.file("huge.svg")};
   for (const auto& path : cases) {
@@ -345,8 +344,7 @@ struct Rgb {
 };
 
 Rgb pixel(const SDL_Surface* s, int x, int y) {
-  uint32_t v =
-      *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4);
+  uint32_t v = *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4);
   Uint8 r, g, b;
   SDL_GetRGB(v, s->format, &r, &g, &b);
   return {r, g, b};

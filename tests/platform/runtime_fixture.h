@@ -8,12 +8,12 @@
 //   ├── late  (Box) at 300,100, states 2-3
 //   ├── ring  (Ring: a 60x60 frame, 10 wide, hollow) at 500,300
 //   └── anim  (Anim: 5 states, plays on build; child mover keyed x 0 -> 40, hidden at 5)
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/clip/stage.h"
 

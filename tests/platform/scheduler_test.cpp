@@ -47,7 +47,8 @@ TEST(Timers, ATimerCanStopItselfAndTimersOfADiscardedClipAreDropped) {
     if (++n == 3) f.scheduler->cancel(h);
   });
   int owned = 0;
-  f.scheduler->every(10, [&] { ++owned; }, f.at("box").ref());
+  f.scheduler->every(
+      10, [&] { ++owned; }, f.at("box").ref());
   f.advanceMs(25);
   f.stage->root()->gotoAndStop(3);  // box goes
   f.advanceMs(100);

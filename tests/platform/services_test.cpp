@@ -5,11 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/clip/stage.h"
 #include "platform/services/simulated_services.h"
@@ -44,19 +43,20 @@ struct Recorder {
     s.admob().onScreenDismissed([this] { lines.push_back("admob dismissed"); });
     s.admob().onLeftApplication([this] { lines.push_back("admob left"); });
     s.adcolony().onAdEvent([this](const VideoAdEvent& e) {
-      static const char* kNames[] = {"clicked", "closed", "expiring", "purchase", "leftapp", "opened", "filled", "notfilled"};
+      static const char* kNames[] = {"clicked", "closed", "expiring", "purchase",
+                                     "leftapp", "opened", "filled",   "notfilled"};
       lines.push_back(std::string("video ") + kNames[int(e.kind)] + " ad" + std::to_string(e.ad.id) + " " + e.zoneId);
       ads.push_back(e.ad);
     });
     s.oneSignal().onAlertDismissed([this](const std::string& t) { lines.push_back("push dismissed " + t); });
     s.oneSignal().onNotification([this](const PushNotification& n) {
-      lines.push_back("push " + std::string(pushKindName(n.kind)) + " " + n.title + " badge " + std::to_string(n.badge));
+      lines.push_back("push " + std::string(pushKindName(n.kind)) + " " + n.title + " badge " +
+                      std::to_string(n.badge));
       payloads.push_back(n.payload);
     });
     s.oneSignal().onTokenRegistered([this](const std::string& t) { lines.push_back("push token " + t); });
-    s.oneSignal().onRegistrationFailed([this](const PushRegistrationError& e) {
-      lines.push_back("push regfail " + e.id);
-    });
+    s.oneSignal().onRegistrationFailed(
+        [this](const PushRegistrationError& e) { lines.push_back("push regfail " + e.id); });
     s.ratePrompt().onAppLaunched([this] { lines.push_back("rate launched"); });
     s.ratePrompt().onDidRate([this] { lines.push_back("rate rated"); });
     s.ratePrompt().onDeclinedToRate([this] { lines.push_back("rate later"); });
@@ -204,7 +204,9 @@ TEST(SimulatedAdMob, InterstitialLoadIsRefusedWhileOneLoadsOrIsOnScreen) {
       {"loading", [](Sim& s) { s.admob.loadInterstitial(kUnit, false); }, false},
       {"ready", [](Sim& s) { s.admob.loadInterstitial(kUnit, false), s.ms(s.settings.interstitialLoadMs); }, true},
       {"asked to show",
-       [](Sim& s) { s.admob.loadInterstitial(kUnit, false), s.ms(s.settings.interstitialLoadMs), s.admob.showInterstitial(); },
+       [](Sim& s) {
+         s.admob.loadInterstitial(kUnit, false), s.ms(s.settings.interstitialLoadMs), s.admob.showInterstitial();
+       },
        false},
       {"on screen", [](Sim& s) { s.admob.loadInterstitial(kUnit, true), s.ms(s.settings.interstitialLoadMs); }, false},
       {"dismissed",
@@ -214,7 +216,9 @@ TEST(SimulatedAdMob, InterstitialLoadIsRefusedWhileOneLoadsOrIsOnScreen) {
        },
        true},
       {"failed",
-       [](Sim& s) { s.run("admob fail interstitial"), s.admob.loadInterstitial(kUnit, false), s.ms(s.settings.interstitialLoadMs); },
+       [](Sim& s) {
+         s.run("admob fail interstitial"), s.admob.loadInterstitial(kUnit, false), s.ms(s.settings.interstitialLoadMs);
+       },
        true},
   };
   for (const auto& c : cases) {
@@ -301,9 +305,8 @@ TEST(SimulatedAdColony, AVideoIsFilledOpenedAndClosedInOrder) {
   ASSERT_TRUE(s.run("adcolony closed"));
   s.ms(0);
   std::string z = std::string(" ") + kZone;
-  EXPECT_EQ(s.rec.take(),
-            (Lines{"video opened ad1" + z, "video clicked ad1" + z, "video leftapp ad1" + z, "video purchase ad1" + z,
-                   "video closed ad1" + z}));
+  EXPECT_EQ(s.rec.take(), (Lines{"video opened ad1" + z, "video clicked ad1" + z, "video leftapp ad1" + z,
+                                 "video purchase ad1" + z, "video closed ad1" + z}));
   EXPECT_FALSE(s.video.show(ad)) << "a shown video is used up";
 }
 
@@ -313,8 +316,14 @@ TEST(SimulatedAdColony, ShowRefusesAnyAdvertButTheLoadedOne) {
     std::function<VideoAd(Sim&, const VideoAd& loaded)> pick;
   } cases[] = {
       {"empty", [](Sim&, const VideoAd&) { return VideoAd{}; }},
-      {"unknown id", [](Sim&, const VideoAd& a) { return VideoAd{a.id + 1, a.zoneId}; }},
-      {"other zone", [](Sim&, const VideoAd& a) { return VideoAd{a.id, "elsewhere"}; }},
+      {"unknown id",
+       [](Sim&, const VideoAd& a) {
+         return VideoAd{a.id + 1, a.zoneId};
+       }},
+      {"other zone",
+       [](Sim&, const VideoAd& a) {
+         return VideoAd{a.id, "elsewhere"};
+       }},
       {"expired", [](Sim& s, const VideoAd& a) { return s.video.expire(), a; }},
       {"while playing",
        [](Sim& s, const VideoAd& a) {
@@ -502,7 +511,8 @@ TEST(SimulatedRatePrompt, ThePlayersAnswersHaveTheirEffects) {
     s.ms(0);
     EXPECT_EQ(s.rec.take(), Lines{c.event});
     EXPECT_EQ(p.ratedThisVersion(), c.rated);
-    EXPECT_EQ(s.links, c.linkOpened ? Lines{"https://store.example.com/store/apps/details?id=com.example.game"} : Lines{});
+    EXPECT_EQ(s.links,
+              c.linkOpened ? Lines{"https://store.example.com/store/apps/details?id=com.example.game"} : Lines{});
     p.appLaunched();
     s.ms(0);
     EXPECT_EQ(s.rec.take(), c.promptsAgain ? Lines{"rate displayed"} : Lines{}) << c.command;
@@ -632,8 +642,7 @@ TEST(ServiceCommands, FailureReasonsDefaultOrTakeTheRestOfTheLine) {
   ASSERT_TRUE(s.run("admob fail interstitial network  timed out"));
   s.admob.loadInterstitial(kUnit, false);
   s.ms(s.settings.interstitialLoadMs);
-  EXPECT_EQ(s.rec.take(),
-            (Lines{"admob failed interstitial no fill", "admob failed interstitial network timed out"}));
+  EXPECT_EQ(s.rec.take(), (Lines{"admob failed interstitial no fill", "admob failed interstitial network timed out"}));
 }
 
 // --- Drawing on the stage
@@ -652,14 +661,16 @@ struct StageSim {
   SimulationSettings settings;
 
   StageSim() {
-    dir = fs::temp_directory_path() / ("bg-services-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                       "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() /
+          ("bg-services-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir / "clips");
     fs::create_directories(dir / "art");
     fs::copy_file(fs::path(BG_ASSET_DIR) / "clips/services.json", dir / "clips/services.json");
     for (const auto& e : fs::directory_iterator(fs::path(BG_ASSET_DIR) / "art"))
-      if (e.path().filename().string().rfind("service_", 0) == 0) fs::copy_file(e.path(), dir / "art" / e.path().filename());
+      if (e.path().filename().string().rfind("service_", 0) == 0)
+        fs::copy_file(e.path(), dir / "art" / e.path().filename());
     std::ofstream(dir / "clips/stage.json") << R"({"width": 800, "height": 480, "rate": 30})";
     AssetError err;
     if (!assets.load(dir.string(), code, &err)) ADD_FAILURE() << err.text();

@@ -230,10 +230,14 @@ TEST_F(StoreTest, SizeCountsKeysAndValuesAndIsZeroWhenEmpty) {
 // --- store names map to files inside the data folder ---
 
 const std::vector<std::string>& hostileNames() {
-  static const std::vector<std::string> names = {
-      "save", "../escape", "../../etc/passwd", "/etc/passwd", "a/b", "a%2Fb", "a_b", "..", ".", "%2E", "%",
-      "\0"s, "x\0y"s, "x", "X", "C:\\windows", "~/home", "name.store", "name", "é", "\n", "-", " ",
-      "a.store-journal"};
+  static const std::vector<std::string> names = {"save",        "../escape", "../../etc/passwd",
+                                                 "/etc/passwd", "a/b",       "a%2Fb",
+                                                 "a_b",         "..",        ".",
+                                                 "%2E",         "%",         "\0"s,
+                                                 "x\0y"s,       "x",         "X",
+                                                 "C:\\windows", "~/home",    "name.store",
+                                                 "name",        "é",         "\n",
+                                                 "-",           " ",         "a.store-journal"};
   return names;
 }
 
@@ -359,8 +363,7 @@ constexpr const char* kOurTable =
 
 // The marks of a store file, as SQL, with another application id or schema version when given.
 std::string marks(int64_t appId = kStoreApplicationId, int64_t version = kStoreSchemaVersion) {
-  return "PRAGMA application_id=" + std::to_string(appId) + "; PRAGMA user_version=" + std::to_string(version) +
-         ";";
+  return "PRAGMA application_id=" + std::to_string(appId) + "; PRAGMA user_version=" + std::to_string(version) + ";";
 }
 constexpr size_t kPageSize = 4096;
 // Offset in the SQLite header of the first free-list page number (big-endian, 4 bytes).

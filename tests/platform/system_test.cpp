@@ -53,10 +53,8 @@ class ScopedEnv {
     setenv(name, value, 1);
   }
   ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
   }
 
  private:
@@ -343,7 +341,7 @@ std::vector<unsigned char> operator+(std::vector<unsigned char> a, const std::ve
 }
 
 TEST(NetlinkBatch, LinkAndAddressMessagesCountOthersAndBrokenBytesDoNot) {
-  const uint32_t kCut = 4096;     // claims more bytes than the datagram holds
+  const uint32_t kCut = 4096;      // claims more bytes than the datagram holds
   const uint32_t kOddLength = 17;  // not a multiple of the alignment: the next message starts at 20
   auto odd = message(NLMSG_NOOP, kOddLength);
   odd.resize(NLMSG_ALIGN(kOddLength));

@@ -2,7 +2,10 @@
 // automatic choice keeps GL out of a machine without a graphics device, and the signals that end a program
 // from outside (SIGTERM, and SIGHUP from a closed terminal) leave through the game's own way out (status 0,
 // after the save). Skipped where Xvfb cannot start.
+#include "platform/host/window.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -17,9 +20,6 @@
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "platform/host/window.h"
 #include "platform/render/renderer_choice.h"
 
 extern char** environ;
@@ -122,10 +122,10 @@ class Window : public ::testing::Test {
   }
 
   struct Run {
-    std::string log;      // the game's standard error
-    std::string maps;     // its memory map once the first frame was shown
-    int threads = 0;      // its threads then
-    int status = -1;      // its wait status after the signal
+    std::string log;   // the game's standard error
+    std::string maps;  // its memory map once the first frame was shown
+    int threads = 0;   // its threads then
+    int status = -1;   // its wait status after the signal
   };
 
   // Starts the window with `env`, waits for its first frame, sends `sig` and waits for it to end.

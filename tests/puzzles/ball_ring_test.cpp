@@ -131,8 +131,7 @@ TEST(BallRing, TheBallHopsOnlyForwardAndTheRingNeedsAFullLoop) {
       {"forward and back again in one drag", {{1, 2, 1}}, 1, {kEmpty, kHolds, kEmpty}, false},
       {"two hops in one drag", {{1, 2, 3}}, 2, {kEmpty, kEmpty, kHolds}, false},
       {"a full loop in one drag", {{1, 2, 3, 1}}, 3, {kHolds, kEmpty, kEmpty}, true},
-      {"a loop in three drags, released between hops", {{1, 2}, {2, 3}, {3, 1}}, 3, {kHolds, kEmpty, kEmpty},
-       true},
+      {"a loop in three drags, released between hops", {{1, 2}, {2, 3}, {3, 1}}, 3, {kHolds, kEmpty, kEmpty}, true},
       {"round the wrong way onto the next slot", {{1, 3, 2}}, 1, {kEmpty, kHolds, kEmpty}, false},
       {"an empty slot pressed carries nothing", {{2, 3}, {3, 1}}, 0, {kHolds, kEmpty, kEmpty}, false},
       {"going on from where the ball was left", {{1, 2}, {2, 1}, {2, 3}}, 2, {kEmpty, kEmpty, kHolds}, false},
@@ -235,8 +234,7 @@ TEST(BallRing, AContinuedGameWithTheSolvedRingOpenPlaysTheRevealOnTheNextVisit) 
                   "set downPressed true\ndeactivate\n"),
             0)
       << g.output();
-  ASSERT_EQ(g.run("wait " + std::to_string(GameHarness::kSplashMs) + "\nservice admob close\nwait 0\ntap loadbtn\n"),
-            0)
+  ASSERT_EQ(g.run("wait " + std::to_string(GameHarness::kSplashMs) + "\nservice admob close\nwait 0\ntap loadbtn\n"), 0)
       << g.output();
   BallRing* r = ring(g);
   ASSERT_TRUE(r);

@@ -1,10 +1,10 @@
 // The views that hand out the counted units, on the real game: each plays its uses from the drop rules,
 // offers its units at its last label, sends the first into the strip and pulses the others, and retires
 // its close-up with the last; the flowers are cut into the strip, and a cut left half-way is made whole.
+#include <gtest/gtest.h>
+
 #include <map>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "inventory/counted_items.h"
 #include "state/game_data.h"

@@ -137,9 +137,7 @@ TEST(CountedFamily, EveryCountIsOnItsIconRightAfterAContinue) {
                   "set CarrotCount 3\nset FlowerAddDone true\ndeactivate\n"),
             0)
       << h.output();
-  ASSERT_EQ(h.run("wait " + std::to_string(GameHarness::kSplashMs) +
-                  "\nservice admob close\nwait 0\ntap loadbtn\n"),
-            0)
+  ASSERT_EQ(h.run("wait " + std::to_string(GameHarness::kSplashMs) + "\nservice admob close\nwait 0\ntap loadbtn\n"), 0)
       << h.output();
   Ads& a = h.ads();
   ASSERT_EQ(a.currentLabel(), "main");

@@ -1,11 +1,11 @@
 #pragma once
 // Playing the doors on the real game: a new game in "main", then walking, opening close-ups and the
 // examine panel, tapping, dragging items from the strip, and letting the clock run, all in-process.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/game/game_harness.h"
 

@@ -2,9 +2,10 @@
 // door offers its opener, an opened one opens at once on every later visit, and what lies behind it is
 // taken once. Also the mirrors that copy a door while its view is closed, and a save made in the middle of
 // an opening animation.
+#include "puzzles/doors.h"
+
 #include <gtest/gtest.h>
 
-#include "puzzles/doors.h"
 #include "state/game_data.h"
 #include "tests/puzzles/door_play.h"
 
@@ -53,10 +54,8 @@ Clip* showDoor(DoorPlay& p, const DoorCase& c) {
 }
 
 void hideDoor(DoorPlay& p, const DoorCase& c) {
-  if (c.screen)
-    p.close();
-  else
-    p.putAway();
+  if (c.screen) p.close();
+  else p.putAway();
 }
 
 TEST(Doors, AShutDoorOffersItsOpenerAndWhatLiesBehindIsTakenOnce) {
@@ -146,9 +145,8 @@ TEST(Doors, DoorsThatNeedItemsFirstOfferNoOpenerBeforeThem) {
     void (*partly)();
     const char* restsAt;
   };
-  const Case cases[] = {{&kCases[1], [] {}, "a1"},
-                        {&kCases[3], [] {}, "a1"},
-                        {&kCases[3], [] { V::ricestraw_hitted = true; }, "a3"}};
+  const Case cases[] = {
+      {&kCases[1], [] {}, "a1"}, {&kCases[3], [] {}, "a1"}, {&kCases[3], [] { V::ricestraw_hitted = true; }, "a3"}};
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.c->closeUp) + " at " + k.restsAt);
     DoorPlay p;

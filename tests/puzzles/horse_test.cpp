@@ -1,9 +1,9 @@
 // The horse of close-up mv5 on the real game: fed in every order of its three boxes, only by the last unit
 // of the last box, the rod 300 ms later; an opened box keeps every unit out until it is closed.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <array>
-
-#include <gtest/gtest.h>
 
 #include "inventory/counted_items.h"
 #include "state/game_data.h"
@@ -18,7 +18,8 @@ struct Box {
   const char* name;
   int item;
 };
-constexpr std::array<Box, 3> kBoxes{{{"eggbox", item::kEgg}, {"grapesbox", item::kGrapes}, {"carrotbox", item::kCarrot}}};
+constexpr std::array<Box, 3> kBoxes{
+    {{"eggbox", item::kEgg}, {"grapesbox", item::kGrapes}, {"carrotbox", item::kCarrot}}};
 
 std::string icon(int id) { return "pannals.content.md" + std::to_string(id); }
 std::string box(const Box& b) { return kHorse + "." + b.name; }
@@ -75,7 +76,8 @@ TEST(Horse, IsFedInEveryOrderOfBoxesOnlyByTheLastUnitAndLeavesTheRod) {
     EXPECT_EQ(st.find(kHorse)->currentLabel(), "a2");
     EXPECT_TRUE(a.mouseChildren());
     // The boxes filled before stay standing with their units until the view is shown again.
-    for (size_t n = 0; n + 1 < order.size(); ++n) EXPECT_EQ(st.find(box(kBoxes[size_t(order[n])]))->currentLabel(), "a1");
+    for (size_t n = 0; n + 1 < order.size(); ++n)
+      EXPECT_EQ(st.find(box(kBoxes[size_t(order[n])]))->currentLabel(), "a1");
 
     ASSERT_TRUE(h.tap(kHorse + ".rod"));
     EXPECT_EQ(MyVar::rodNum, 1);

@@ -121,7 +121,7 @@ TEST(DoorDrops, EachRuleFiresOnItsRealTarget) {
     const char* closeUp;
     void (*before)();
     const char* target;
-    const char* clip;  // the reaction clip
+    const char* clip;   // the reaction clip
     const char* label;  // where it stands right after the drop
     bool (*done)();
   };

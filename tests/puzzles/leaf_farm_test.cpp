@@ -58,7 +58,8 @@ TEST(LeafKey, TheKeyIsTakenOnlyOnceNoLeafCoversIt) {
   auto topLeft = [&] {
     Clip* top = nullptr;
     for (int k = 1; k <= LeafKey::kLeaves; ++k)
-      if (std::ranges::count(moved, p.leaf(k)) == 0 && (!top || p.view->childIndex(p.leaf(k)) > p.view->childIndex(top)))
+      if (std::ranges::count(moved, p.leaf(k)) == 0 &&
+          (!top || p.view->childIndex(p.leaf(k)) > p.view->childIndex(top)))
         top = p.leaf(k);
     return top;
   };

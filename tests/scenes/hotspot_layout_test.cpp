@@ -15,9 +15,9 @@ TEST(HotspotLayout, CloseUpHotspotsAreFingertipSizedAndClearOfControlsAndEachOth
   const struct {
     const char* name;
     Rect area;
-  } kControls[] = {{"Left arrow", {8, 196, 60, 60}},  {"Right arrow", {636, 196, 60, 60}},
-                   {"clock", {6, 2, 154, 40}},         {"walkthrough button", {8, 56, 48, 48}},
-                   {"banner", {0, 430, 800, 50}},       {"strip", {704, 0, 96, 480}}};
+  } kControls[] = {{"Left arrow", {8, 196, 60, 60}}, {"Right arrow", {636, 196, 60, 60}},
+                   {"clock", {6, 2, 154, 40}},       {"walkthrough button", {8, 56, 48, 48}},
+                   {"banner", {0, 430, 800, 50}},    {"strip", {704, 0, 96, 480}}};
   const char* scenes[] = {"main", "f1", "f2", "f3", "f4", "f5"};
   const int first[] = {1, 6, 13, 24, 29, 34, 40};
   for (int s = 0; s < 6; ++s) {

@@ -21,8 +21,8 @@ TEST(Scenes, EachSceneOffersTheArrowsOfTheSceneGraph) {
     const char* arrows;
     const char* right;  // where Right leads ("" stays)
     const char* left;
-  } cases[] = {{"main", "Right ", "f1", ""},   {"f1", "Right Left ", "f2", "main"}, {"f2", "Right Left ", "f3", "f1"},
-               {"f3", "Left ", "", "f2"},      {"f4", "Right Left ", "f5", "f3"},   {"f5", "Left ", "", "f4"}};
+  } cases[] = {{"main", "Right ", "f1", ""}, {"f1", "Right Left ", "f2", "main"}, {"f2", "Right Left ", "f3", "f1"},
+               {"f3", "Left ", "", "f2"},    {"f4", "Right Left ", "f5", "f3"},   {"f5", "Left ", "", "f4"}};
   for (const auto& c : cases) {
     g.ads().gotoScreen(c.scene);
     EXPECT_EQ(arrowsShown(g), c.arrows) << c.scene;

@@ -70,17 +70,25 @@ const char* const kRateUnsupported =
 
 std::vector<StartCase> startCases() {
   return {
-      {"Simulated", ServiceMode::Simulated, false, true,
+      {"Simulated",
+       ServiceMode::Simulated,
+       false,
+       true,
        {line("AdMob supported on this platform."), line("initializing AdMob..."),
         AllOf(StartsWith(kPrefix + "AdMob v"), EndsWith(" Initialized!")), line("init OneSignal..."),
-        line("did init OneSignal."),
-        StartsWith(kPrefix + "Rating prompt v"), line("Preoading interstitial.."),
+        line("did init OneSignal."), StartsWith(kPrefix + "Rating prompt v"), line("Preoading interstitial.."),
         line("Waiting for interstitial to preload."), StartsWith(kPrefix + "token registered:"),
         line("Received ad:true:800x480"), line("Showing preloaded interstitial."), line("Screen Presented.")}},
-      {"SimulatedAdFree", ServiceMode::Simulated, true, true,
+      {"SimulatedAdFree",
+       ServiceMode::Simulated,
+       true,
+       true,
        {line("init OneSignal..."), line("did init OneSignal."), StartsWith(kPrefix + "Rating prompt v"),
         StartsWith(kPrefix + "token registered:")}},
-      {"None", ServiceMode::None, false, false,
+      {"None",
+       ServiceMode::None,
+       false,
+       false,
        {line("AdMob is not supported on this platform."), line(kPushUnsupported), line(kRateUnsupported)}},
   };
 }
@@ -139,20 +147,30 @@ const char* const kRefused = "Can't load right now- did you wait for the old int
 std::vector<CallCase> callCases() {
   return {
       // On the splash the preloaded interstitial is still loading, so a second load is refused.
-      {"LoadWhileLoading", ServiceMode::Simulated, &ServiceLayer::showInterstitialAd,
+      {"LoadWhileLoading",
+       ServiceMode::Simulated,
+       &ServiceLayer::showInterstitialAd,
        {"Loading interstitial..", kRefused}},
-      {"PreloadWhileLoading", ServiceMode::Simulated, &ServiceLayer::preloadInterstitialAd,
+      {"PreloadWhileLoading",
+       ServiceMode::Simulated,
+       &ServiceLayer::preloadInterstitialAd,
        {"Preoading interstitial..", kRefused}},
-      {"PendingNotReady", ServiceMode::Simulated, &ServiceLayer::showPendingInterstitial,
+      {"PendingNotReady",
+       ServiceMode::Simulated,
+       &ServiceLayer::showPendingInterstitial,
        {"The interstitial is not yet preloaded!"}},
-      {"ToggleWithoutBanner", ServiceMode::Simulated, &ServiceLayer::toggleAdVisibility,
+      {"ToggleWithoutBanner",
+       ServiceMode::Simulated,
+       &ServiceLayer::toggleAdVisibility,
        {"Toggle visibility.", "cant change visibility - do you have an ad loaded?"}},
       // Without the services the guarded operations write nothing; the unguarded ones still log.
       {"NoneSmartBanner", ServiceMode::None, &ServiceLayer::showSmartBanner, {}},
       {"NoneDestroy", ServiceMode::None, &ServiceLayer::destroyAd, {}},
       {"NonePreload", ServiceMode::None, &ServiceLayer::preloadInterstitialAd, {}},
       {"NonePending", ServiceMode::None, &ServiceLayer::showPendingInterstitial, {}},
-      {"NoneBottomCenter", ServiceMode::None, &ServiceLayer::showAdBottomCenter,
+      {"NoneBottomCenter",
+       ServiceMode::None,
+       &ServiceLayer::showAdBottomCenter,
        {"->display ad bottom center...", "Requested show ad bottom center."}},
       {"NoneLoad", ServiceMode::None, &ServiceLayer::showInterstitialAd, {"Loading interstitial..", kRefused}},
   };
@@ -195,8 +213,8 @@ TEST_P(BannerFallback, ReplacesAFailedBannerOnlyDuringPlay) {
   const BannerCase& c = GetParam();
   GameHarness h;
   std::string fail = "service admob fail banner\nwait 1000\n";
-  ASSERT_EQ(h.run(GameHarness::newGame() + "wait 1000\nset Ads.gametimeStart " + (c.inPlay ? "true" : "false") +
-                  "\n" + fail + fail),
+  ASSERT_EQ(h.run(GameHarness::newGame() + "wait 1000\nset Ads.gametimeStart " + (c.inPlay ? "true" : "false") + "\n" +
+                  fail + fail),
             0)
       << h.output();
 

@@ -1,5 +1,7 @@
 // The state store: its fields, defaults and order as the driver sees them, reset_fun, the flag-array helpers
 // and the driver's refusal of values of the wrong type.
+#include "state/my_var.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "platform/driver/field_registry.h"
-#include "state/my_var.h"
 
 namespace bg {
 namespace {
@@ -28,6 +29,7 @@ json dumpMyVar() {
 const json kStartDump = dumpMyVar();
 
 // Every field in declaration order.
+// clang-format off
 const std::vector<std::string> kDeclarationOrder = {
     "yes_Clicked", "no_Clicked", "screenDismiss", "lastFrame", "TopCount", "DragClip", "panelFrame", "bgf",
     "HitClip", "menu_clicked", "cframe", "downPressed", "monopen", "monVal", "Hint_clicked", "FrmArr",
@@ -51,16 +53,16 @@ const std::vector<std::string> kDeclarationOrder = {
     "Grapes_hitted", "Carrots_hitted", "All_hitted", "rod_hitted", "bone1_hitted", "icon1_hitted",
     "lock1_hitted", "Pieces_hitted", "knife_hitted", "lens_hitted", "fork1_hitted", "fork2_hitted",
     "fork3_hitted", "FlowerAddDone"};
+// clang-format on
 
 // Number of elements of each flag array, element 0 included.
 const std::map<std::string, std::size_t> kFlagArrayLengths = {
-    {"FrmArr", 40},        {"KeyTakeArr", 3},     {"KeyHitArr", 3},      {"KettleTakeArr", 3},
-    {"KettleHitArr", 5},   {"BowlTakeArr", 4},    {"BowlHitArr", 3},     {"MilkcanTakeArr", 3},
-    {"MilkcanHitArr", 3},  {"AxeTakeArr", 3},     {"AxeHitArr", 3},      {"TrowelTakeArr", 3},
-    {"TrowelHitArr", 3},   {"EggTakeArr", 4},     {"EggHitArr", 4},      {"GrapesTakeArr", 3},
-    {"GrapesHitArr", 3},   {"CarrotTakeArr", 4},  {"CarrotHitArr", 4},   {"PieceTakeArr", 3},
-    {"PieceHitArr", 3},    {"SeedboxTakeArr", 4}, {"SeedboxHitArr", 4},  {"HammerHitArr", 6},
-    {"ScissorsHitArr", 3}, {"FlowerHitArr", 4},   {"ForkHitArr", 4},     {"OpenArr", 9}};
+    {"FrmArr", 40},       {"KeyTakeArr", 3},     {"KeyHitArr", 3},      {"KettleTakeArr", 3}, {"KettleHitArr", 5},
+    {"BowlTakeArr", 4},   {"BowlHitArr", 3},     {"MilkcanTakeArr", 3}, {"MilkcanHitArr", 3}, {"AxeTakeArr", 3},
+    {"AxeHitArr", 3},     {"TrowelTakeArr", 3},  {"TrowelHitArr", 3},   {"EggTakeArr", 4},    {"EggHitArr", 4},
+    {"GrapesTakeArr", 3}, {"GrapesHitArr", 3},   {"CarrotTakeArr", 4},  {"CarrotHitArr", 4},  {"PieceTakeArr", 3},
+    {"PieceHitArr", 3},   {"SeedboxTakeArr", 4}, {"SeedboxHitArr", 4},  {"HammerHitArr", 6},  {"ScissorsHitArr", 3},
+    {"FlowerHitArr", 4},  {"ForkHitArr", 4},     {"OpenArr", 9}};
 
 // Scalars whose default is not false or 0.
 const std::map<std::string, json> kOtherDefaults = {
@@ -218,9 +220,9 @@ TEST(FlagArray, FreshArrayHasEmptyFirstElementThenFalse) {
 
 TEST(FlagArray, ReadsOnlyTheTextTrueAtAFlagIndex) {
   const FlagArray flags = {"true", "true", "false", "TRUE", " true", "1"};
-  const std::vector<std::pair<int, bool>> reads = {
-      {1, true}, {0, false}, {2, false}, {3, false}, {4, false}, {5, false},
-      {6, false}, {100, false}, {-1, false}, {INT_MAX, false}, {INT_MIN, false}};
+  const std::vector<std::pair<int, bool>> reads = {{1, true},   {0, false},       {2, false},      {3, false},
+                                                   {4, false},  {5, false},       {6, false},      {100, false},
+                                                   {-1, false}, {INT_MAX, false}, {INT_MIN, false}};
   for (const auto& [k, set] : reads) EXPECT_EQ(isFlagSet(flags, k), set) << k;
   EXPECT_FALSE(isFlagSet(FlagArray{}, kFirstFlag));
 }

@@ -48,10 +48,10 @@ const std::map<std::string, json> kRootValues = {
 
 // Keys of the record besides the state store's own.
 const std::set<std::string> kRootKeys = {
-    "lastFrame", "array",    "timerunss", "min",       "sec",         "score",   "timeCnt",
-    "gameStatus", "ans",     "dummymovieclip", "anothermov", "gid",   "cleartimer", "subSoundObj",
-    "bgSndObj",  "sizingMc", "pFrame",    "clueArr",   "backArray",   "puzzlearry", "arr",
-    "ksk",       "objectTaken", "gesec",  "sub",       "mm"};
+    "lastFrame",  "array",       "timerunss",      "min",        "sec",       "score",      "timeCnt",
+    "gameStatus", "ans",         "dummymovieclip", "anothermov", "gid",       "cleartimer", "subSoundObj",
+    "bgSndObj",   "sizingMc",    "pFrame",         "clueArr",    "backArray", "puzzlearry", "arr",
+    "ksk",        "objectTaken", "gesec",          "sub",        "mm"};
 
 // State-store values that a plain rule (true, 1, every flag set) would not give well.
 const std::map<std::string, json> kStoreOverrides = {
@@ -344,9 +344,8 @@ json firstDump(const GameHarness& game) {
 
 TEST(SaveAndContinue, GameLeftInPlayContinuesOnItsScreen) {
   GameHarness game;
-  ASSERT_EQ(game.run(GameHarness::newGame() +
-                     "tap Right_btn\nset Ads.score 140\nset Ads.timerunss 20\n"
-                     "set KeyTakeArr [\"\",\"true\",\"false\"]\ndeactivate\n"),
+  ASSERT_EQ(game.run(GameHarness::newGame() + "tap Right_btn\nset Ads.score 140\nset Ads.timerunss 20\n"
+                                              "set KeyTakeArr [\"\",\"true\",\"false\"]\ndeactivate\n"),
             0)
       << game.output();
 
