@@ -2,7 +2,8 @@
 # Checks the C and C++ sources against .clang-format and fails if clang-format would change any.
 #   scripts/check-format.sh           every tracked .c, .cpp and .h file (what CI runs)
 #   scripts/check-format.sh BASE      only the lines changed since BASE (a branch before it is merged)
-# Hand-aligned tables stand between `// clang-format off` and `// clang-format on`.
+# Hand-aligned tables, and the JavaScript inside EM_JS and EM_ASM (which clang-format would take for C++ and
+# break), stand between `// clang-format off` and `// clang-format on`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

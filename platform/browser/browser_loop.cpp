@@ -37,9 +37,11 @@ long gTimeout = 0;         // the pending timeout of the next due work, or 0
 bool gEnded = false;       // the game has ended: no more turns
 
 // Tells the page an animation frame was asked for (it counts them).
+// clang-format off
 EM_JS(void, pageFrameAsked, (), {
   if (Module.bgFrameAsked) Module.bgFrameAsked();
 });
+// clang-format on
 
 EM_BOOL onAnimationFrame(double, void*) {
   gFrameAsked = false;
@@ -90,29 +92,35 @@ EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void*)
 
 // pagehide comes when the page is left or closed, which a phone may do without hiding it first; pageshow
 // when it comes back from the browser's page cache.
+// clang-format off
 EM_JS(void, watchPageLifecycle, (), {
-  window.addEventListener(
-      "pagehide", function() { Module._bg_page_shown(0); });
-  window.addEventListener(
-      "pageshow", function() {
-        if (document.visibilityState == = "visible") Module._bg_page_shown(1);
-      });
+  window.addEventListener("pagehide", function() { Module._bg_page_shown(0); });
+  window.addEventListener("pageshow", function() {
+    if (document.visibilityState === "visible") Module._bg_page_shown(1);
+  });
 });
+// clang-format on
 
 // Tells the page the game has ended (its Quit): a page cannot close its own tab, so it says so instead.
+// clang-format off
 EM_JS(void, pageGameEnded, (), {
   if (Module.bgEnded) Module.bgEnded();
 });
+// clang-format on
 
 // Tells the page why the game could not start (a bad asset, no canvas): the page shows it.
+// clang-format off
 EM_JS(void, pageStartFailed, (const char* why), {
   if (Module.bgStartFailed) Module.bgStartFailed(UTF8ToString(why));
 });
+// clang-format on
 
 // Tells the page a frame was drawn (it counts them and keeps the time of the first).
+// clang-format off
 EM_JS(void, pageFrameDrawn, (), {
   if (Module.bgFrameDrawn) Module.bgFrameDrawn();
 });
+// clang-format on
 
 }  // namespace
 

@@ -14,6 +14,7 @@ namespace bg {
 namespace {
 
 // Returns 0 when kept, else a message the caller frees.
+// clang-format off
 EM_JS(char*, keepFileInBrowser, (const char* path), {
   var p = UTF8ToString(path);
   try {
@@ -32,6 +33,7 @@ EM_JS(char*, keepFileInBrowser, (const char* path), {
     return at;
   }
 });
+// clang-format on
 
 }  // namespace
 

@@ -21,6 +21,7 @@ enum DrawResult : int {
 
 // Draws the SVG whose bytes are `svg` (`n` of them) at `w` x `h` pixels into `out` (w * h * 4 bytes, RGBA);
 // answers a DrawResult.
+// clang-format off
 EM_JS(int, drawDecodedSvg, (const uint8_t* svg, int n, int w, int h, uint8_t* out), {
   var p = Module.bgSvgPicture ? Module.bgSvgPicture(HEAPU8.subarray(svg, svg + n)) : null;
   if (!p) return 1;
@@ -40,6 +41,7 @@ EM_JS(int, drawDecodedSvg, (const uint8_t* svg, int n, int w, int h, uint8_t* ou
     return 2;
   }
 });
+// clang-format on
 
 SurfacePtr draw(const std::vector<uint8_t>& bytes, double scale, std::string* error) {
   double w = 0, h = 0;

@@ -17,14 +17,18 @@ namespace {
 #ifdef __EMSCRIPTEN__
 // A new tab that cannot reach back into the game's page (SDL's own opener leaves it window.opener). With
 // noopener the browser tells nothing back, not even a blocked tab.
+// clang-format off
 EM_JS(void, openInNewTab, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener,noreferrer"); });
+// clang-format on
 // An address without a scheme (the walkthrough's "walkthrough/index.html") is the page's own site's.
 // It writes at most `size` bytes into `out` and returns the full length in bytes.
+// clang-format off
 EM_JS(int, resolveAgainstPage, (const char* url, char* out, int size), {
   var href = new URL(UTF8ToString(url), document.baseURI).href;
   stringToUTF8(href, out, size);
   return lengthBytesUTF8(href);
 });
+// clang-format on
 #endif
 
 // Browsers cope with far longer addresses, but nothing this app opens comes near it.
