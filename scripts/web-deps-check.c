@@ -42,7 +42,10 @@ static int check_sqlite(void) {
 
 int main(void) {
   int failed = check_sqlite();
-  if (EM_ASM_INT({ return typeof document != = 'undefined'; })) {
+  // The formatter reads the JavaScript as C and would split its "!==".
+  // clang-format off
+  if (EM_ASM_INT({ return typeof document !== 'undefined'; })) {
+    // clang-format on
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER) != 0) return 3;
     SDL_Window* w = SDL_CreateWindow("check", 0, 0, 64, 64, 0);
     SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, 0) : NULL;

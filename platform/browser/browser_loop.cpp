@@ -90,14 +90,15 @@ EM_BOOL onVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void*)
 
 // pagehide comes when the page is left or closed, which a phone may do without hiding it first; pageshow
 // when it comes back from the browser's page cache.
+// The formatter reads the JavaScript as C++ and would split its "===".
+// clang-format off
 EM_JS(void, watchPageLifecycle, (), {
-  window.addEventListener(
-      "pagehide", function() { Module._bg_page_shown(0); });
-  window.addEventListener(
-      "pageshow", function() {
-        if (document.visibilityState == = "visible") Module._bg_page_shown(1);
-      });
+  window.addEventListener("pagehide", function() { Module._bg_page_shown(0); });
+  window.addEventListener("pageshow", function() {
+    if (document.visibilityState === "visible") Module._bg_page_shown(1);
+  });
 });
+// clang-format on
 
 // Tells the page the game has ended (its Quit): a page cannot close its own tab, so it says so instead.
 EM_JS(void, pageGameEnded, (), {

@@ -11,8 +11,10 @@ namespace {
 // The page counts the browser's online and offline events, so a quick off-and-on between two turns is
 // still a change; each wakes the loop (bg_wake), which sleeps while nothing else happens.
 EM_JS(int, browserOnline, (), { return navigator.onLine ? 1 : 0; });
+// The formatter reads the JavaScript as C++ and would split its "===".
+// clang-format off
 EM_JS(int, browserNetworkChanges, (), {
-  if (Module.bgNetChanges == = undefined) {
+  if (Module.bgNetChanges === undefined) {
     Module.bgNetChanges = 0;
     var changed = function() {
       Module.bgNetChanges++;
@@ -23,6 +25,7 @@ EM_JS(int, browserNetworkChanges, (), {
   }
   return Module.bgNetChanges;
 });
+// clang-format on
 
 }  // namespace
 
