@@ -93,6 +93,9 @@ class Ads final : public Clip, public GameRoot {
   // --- operations of the shell
   /// Play on the menu.
   void playNow1(const PointerEvent& e);
+  /// Continue on the menu: restores the record and enters its screen; nothing unless the record offers
+  /// Continue.
+  void loadbtn_fun(const PointerEvent& e);
   /// Next on the instructions page.
   void nxtpage(const PointerEvent& e);
   /// Play again on the final page.

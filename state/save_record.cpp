@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "app/game_root.h"
-#include "services/ad_pacing.h"
-#include "services/service_layer.h"
 #include "state/game_data.h"
 #include "state/my_var.h"
 
@@ -184,18 +182,6 @@ void SaveRecord::loadFun() {
     if (log) log("save record: key '" + key + "' " + what);
   };
   for (const RestoreCheck& check : checks_) check(report);
-}
-
-void SaveRecord::loadbtn_fun(const PointerEvent&) {
-  // The button is offered only for such a record; checked again so that no other record moves the view.
-  if (!canContinue()) return;
-  root_.playSound("Button");
-  if (!root_.isAdFree()) root_.serviceLayer().showSmartBanner();
-  loadFun();
-  MyVar::monopen = true;
-  root_.startPlay();
-  root_.pacing().restartTimer();  // counting on from the restored timeCnt, whatever the ad-free setting
-  root_.view().gotoAndStop(MyVar::lastFrame);
 }
 
 bool SaveRecord::canContinue() {

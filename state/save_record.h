@@ -1,12 +1,11 @@
 #pragma once
 // The save record: a part of the root controller that writes the whole game to the local store "Bramblegate"
-// and reads it back on Continue. The state store's keys come from its field table; every other part hands the
-// record its own table of fields (state/part_fields.h).
+// and reads it back when the shell continues a game. The state store's keys come from its field table; every other part
+// hands the record its own table of fields (state/part_fields.h).
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/clip/clip.h"
 #include "state/part_fields.h"
 #include "state/save_slots.h"
 
@@ -37,9 +36,6 @@ class SaveRecord {
   /// Reads the record into the fields. A missing key, or a value of the wrong type, shape or range, leaves its
   /// field as it is (on the menu: its default) and never stops the rest.
   void loadFun();
-  /// The menu's Continue, on click: restores the record and enters its screen; nothing unless it offers
-  /// Continue.
-  void loadbtn_fun(const PointerEvent& e);
   /// Whether the record offers Continue: it holds data and a "lastFrame" naming screen 4 to 10.
   bool canContinue();
   /// A new game: the mirrored fields back to their defaults.
