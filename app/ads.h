@@ -37,6 +37,8 @@ class Ads final : public Clip, public GameRoot {
   Ads(const ClipClass& cls, Stage& stage, Host& host);
 
   Host& host() { return *host_; }
+  /// The save record, for the benchmarks and tests that write and read it directly.
+  SaveRecord& record() { return record_; }
   /// Screen-level child by instance name (nullptr while its screen is not shown).
   Clip* screenChild(const std::string& name) const { return child(name); }
   /// Registers the root fields with the script driver ("Ads.NAME"): the shell's, then each part's.
@@ -83,7 +85,6 @@ class Ads final : public Clip, public GameRoot {
   LinkOpener& links() override { return host_->links(); }
   PlayClock& clock() override { return clock_; }
   SceneNavigation& scenes() override { return scenes_; }
-  SaveRecord& record() override { return record_; }
   ServiceLayer& serviceLayer() override { return services_; }
   AdPacing& pacing() override { return pacing_; }
   InventoryStrip& inventory() override { return inventory_; }

@@ -18,7 +18,6 @@ class SoundPlayer;
 
 class PlayClock;
 class SceneNavigation;
-class SaveRecord;
 class ServiceLayer;
 class AdPacing;
 class InventoryStrip;
@@ -100,8 +99,6 @@ class GameRoot {
   virtual PlayClock& clock() = 0;
   /// The scenes, arrows and close-ups (scenes/).
   virtual SceneNavigation& scenes() = 0;
-  /// The save record (state/).
-  virtual SaveRecord& record() = 0;
   /// The advert, push and rating service layer (services/).
   virtual ServiceLayer& serviceLayer() = 0;
   /// The advert pacing and network watch (services/).
