@@ -39,6 +39,8 @@ class Ads final : public Clip, public GameRoot {
   Host& host() { return *host_; }
   /// The save record, for the benchmarks and tests that write and read it directly.
   SaveRecord& record() { return record_; }
+  /// The advert pacing and network watch, for the shell's clips.
+  AdPacing& pacing() { return pacing_; }
   /// Screen-level child by instance name (nullptr while its screen is not shown).
   Clip* screenChild(const std::string& name) const { return child(name); }
   /// Registers the root fields with the script driver ("Ads.NAME"): the shell's, then each part's.
@@ -86,7 +88,6 @@ class Ads final : public Clip, public GameRoot {
   PlayClock& clock() override { return clock_; }
   SceneNavigation& scenes() override { return scenes_; }
   ServiceLayer& serviceLayer() override { return services_; }
-  AdPacing& pacing() override { return pacing_; }
   InventoryStrip& inventory() override { return inventory_; }
   WalkthroughHint& hint() override { return hint_; }
   void wireWalkButton() override;
@@ -137,7 +138,7 @@ class Ads final : public Clip, public GameRoot {
 
   Host* host_;
   std::unique_ptr<KeyValueStore> adFreeStore_;
-  PlayClock clock_{*this};
+  PlayClock clock_{*this, pacing_};
   SceneNavigation scenes_{*this};
   SaveRecord record_{*this};
   ServiceLayer services_{*this};

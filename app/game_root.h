@@ -19,7 +19,6 @@ class SoundPlayer;
 class PlayClock;
 class SceneNavigation;
 class ServiceLayer;
-class AdPacing;
 class InventoryStrip;
 class WalkthroughHint;
 class NetworkInfo;
@@ -101,8 +100,6 @@ class GameRoot {
   virtual SceneNavigation& scenes() = 0;
   /// The advert, push and rating service layer (services/).
   virtual ServiceLayer& serviceLayer() = 0;
-  /// The advert pacing and network watch (services/).
-  virtual AdPacing& pacing() = 0;
   /// The inventory strip, the take animation, the examine panel and the drag (inventory/).
   virtual InventoryStrip& inventory() = 0;
   /// The walkthrough hint and the video advert events (services/).

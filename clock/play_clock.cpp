@@ -49,7 +49,7 @@ bool PlayClock::clockCounts() {
   if (timerbool_ || gametimePause_) return false;
   if (!root_.inGame() || root_.inBackground()) return false;
   if (MyVar::monVal || MyVar::Hint_clicked) return false;
-  return !root_.pacing().countdownRunning();
+  return !pacing_.countdownRunning();
 }
 
 void PlayClock::gametimer() {
@@ -77,7 +77,7 @@ void PlayClock::mutefun(const PointerEvent&) {
   if (Clip* overlay = root_.view().child(kOverlay)) overlay->setVisible(true);
   gametimePause_ = true;
   timerbool_ = true;
-  root_.pacing().stopTimer();
+  pacing_.stopTimer();
   stopGameTimer();
 }
 
@@ -85,7 +85,7 @@ void PlayClock::MutePauseFun() {
   playSound(kClickSound);
   timerbool_ = false;
   gametimePause_ = false;
-  root_.pacing().resumeTimer();
+  pacing_.resumeTimer();
   startGameTimer();
 }
 

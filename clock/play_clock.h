@@ -10,12 +10,14 @@
 
 namespace bg {
 
+class AdPacing;
 class GameRoot;
 class SaveRecord;
 
 class PlayClock {
  public:
-  explicit PlayClock(GameRoot& root) : root_(root) {}
+  /// The clock halts the advert pacing `pacing` while the game is paused.
+  PlayClock(GameRoot& root, AdPacing& pacing) : root_(root), pacing_(pacing) {}
 
   /// Period of the play clock's timer in milliseconds.
   static constexpr double kTickMs = 1000;
@@ -75,6 +77,7 @@ class PlayClock {
   bool clockCounts();
 
   GameRoot& root_;
+  AdPacing& pacing_;
   int timerunss_ = 0;
   std::string min_ = "0", sec_ = "0";
   int score_ = 0;
