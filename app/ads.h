@@ -41,6 +41,8 @@ class Ads final : public Clip, public GameRoot {
   SaveRecord& record() { return record_; }
   /// The advert pacing and network watch, for the shell's clips.
   AdPacing& pacing() { return pacing_; }
+  /// The advert, push and rating service layer, for the shell's clips.
+  ServiceLayer& serviceLayer() { return services_; }
   /// Screen-level child by instance name (nullptr while its screen is not shown).
   Clip* screenChild(const std::string& name) const { return child(name); }
   /// Registers the root fields with the script driver ("Ads.NAME"): the shell's, then each part's.
@@ -87,7 +89,6 @@ class Ads final : public Clip, public GameRoot {
   LinkOpener& links() override { return host_->links(); }
   PlayClock& clock() override { return clock_; }
   SceneNavigation& scenes() override { return scenes_; }
-  ServiceLayer& serviceLayer() override { return services_; }
   InventoryStrip& inventory() override { return inventory_; }
   WalkthroughHint& hint() override { return hint_; }
   void wireWalkButton() override;
@@ -142,9 +143,9 @@ class Ads final : public Clip, public GameRoot {
   SceneNavigation scenes_{*this};
   SaveRecord record_{*this};
   ServiceLayer services_{*this};
-  AdPacing pacing_{*this};
+  AdPacing pacing_{*this, services_};
   InventoryStrip inventory_{*this};
-  WalkthroughHint hint_{*this};
+  WalkthroughHint hint_{*this, services_};
   SaveNotice saveNotice_{stage()};
 };
 

@@ -18,7 +18,6 @@ class SoundPlayer;
 
 class PlayClock;
 class SceneNavigation;
-class ServiceLayer;
 class InventoryStrip;
 class WalkthroughHint;
 class NetworkInfo;
@@ -98,8 +97,6 @@ class GameRoot {
   virtual PlayClock& clock() = 0;
   /// The scenes, arrows and close-ups (scenes/).
   virtual SceneNavigation& scenes() = 0;
-  /// The advert, push and rating service layer (services/).
-  virtual ServiceLayer& serviceLayer() = 0;
   /// The inventory strip, the take animation, the examine panel and the drag (inventory/).
   virtual InventoryStrip& inventory() = 0;
   /// The walkthrough hint and the video advert events (services/).

@@ -119,7 +119,7 @@ void AdPacing::isConnectionOn() {
     if (gameStarted && MyVar::monVal) {
       MyVar::monVal = false;
       if (!root_.isAdFree() && root_.inGame()) {
-        root_.serviceLayer().destroyAd();
+        services_.destroyAd();
         banner_new();
       }
     }
@@ -139,7 +139,7 @@ void AdPacing::isConnectionOn() {
 }
 
 void AdPacing::banner_new() {
-  if (root_.inGame()) root_.serviceLayer().showSmartBanner();
+  if (root_.inGame()) services_.showSmartBanner();
 }
 
 // --- the part's own state

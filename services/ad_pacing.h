@@ -12,6 +12,7 @@
 namespace bg {
 
 class GameRoot;
+class ServiceLayer;
 
 /// The look at the interfaces behind the network check. Walks the list in order: the first active one
 /// sets `hasWifi` and is named in `came`; each inactive one before it clears both flags; an empty list
@@ -32,7 +33,8 @@ class AdPacing {
   /// States of a running countdown that a deactivation freezes; later ones run on to their advert.
   static constexpr int kFirstFreezableState = 2, kLastFreezableState = 88;
 
-  explicit AdPacing(GameRoot& root) : root_(root) {}
+  /// The pacing shows and takes down adverts through the service layer `services`.
+  AdPacing(GameRoot& root, ServiceLayer& services) : root_(root), services_(services) {}
 
   double timeCnt = 0;                       // seconds of play left before the next advert countdown
   TaskHandle tInt;                          // the one-second pacing timer
@@ -84,6 +86,7 @@ class AdPacing {
   Clip* countdown() const;
 
   GameRoot& root_;
+  ServiceLayer& services_;
 };
 
 }  // namespace bg

@@ -12,10 +12,12 @@
 namespace bg {
 
 class GameRoot;
+class ServiceLayer;
 
 class WalkthroughHint {
  public:
-  explicit WalkthroughHint(GameRoot& root) : root_(root) {}
+  /// The hint takes its video zones from the service layer `services`.
+  WalkthroughHint(GameRoot& root, ServiceLayer& services) : root_(root), services_(services) {}
 
   // --- fields
   VideoAd interstitialVideoAd;  // the last advert an event delivered for the video zone
@@ -42,6 +44,7 @@ class WalkthroughHint {
   AdColony& video();
 
   GameRoot& root_;
+  ServiceLayer& services_;
 };
 
 }  // namespace bg
