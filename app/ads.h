@@ -43,6 +43,8 @@ class Ads final : public Clip, public GameRoot {
   AdPacing& pacing() { return pacing_; }
   /// The advert, push and rating service layer, for the shell's clips.
   ServiceLayer& serviceLayer() { return services_; }
+  /// The walkthrough hint and the video advert events, for the shell's clips.
+  WalkthroughHint& hint() { return hint_; }
   /// Screen-level child by instance name (nullptr while its screen is not shown).
   Clip* screenChild(const std::string& name) const { return child(name); }
   /// Registers the root fields with the script driver ("Ads.NAME"): the shell's, then each part's.
@@ -90,7 +92,6 @@ class Ads final : public Clip, public GameRoot {
   PlayClock& clock() override { return clock_; }
   SceneNavigation& scenes() override { return scenes_; }
   InventoryStrip& inventory() override { return inventory_; }
-  WalkthroughHint& hint() override { return hint_; }
   void wireWalkButton() override;
 
   // --- operations of the shell
@@ -142,7 +143,7 @@ class Ads final : public Clip, public GameRoot {
   PlayClock clock_{*this, pacing_};
   SceneNavigation scenes_{*this};
   SaveRecord record_{*this};
-  ServiceLayer services_{*this};
+  ServiceLayer services_{*this, hint_};
   AdPacing pacing_{*this, services_};
   InventoryStrip inventory_{*this};
   WalkthroughHint hint_{*this, services_};

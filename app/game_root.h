@@ -19,7 +19,6 @@ class SoundPlayer;
 class PlayClock;
 class SceneNavigation;
 class InventoryStrip;
-class WalkthroughHint;
 class NetworkInfo;
 class LinkOpener;
 
@@ -99,8 +98,6 @@ class GameRoot {
   virtual SceneNavigation& scenes() = 0;
   /// The inventory strip, the take animation, the examine panel and the drag (inventory/).
   virtual InventoryStrip& inventory() = 0;
-  /// The walkthrough hint and the video advert events (services/).
-  virtual WalkthroughHint& hint() = 0;
   /// Gives the walkthrough button `walk_btn` the hand pointer and the hint's `walk_fun` on its click.
   virtual void wireWalkButton() = 0;
 

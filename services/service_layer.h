@@ -17,10 +17,12 @@
 namespace bg {
 
 class GameRoot;
+class WalkthroughHint;
 
 class ServiceLayer {
  public:
-  explicit ServiceLayer(GameRoot& root) : root_(root) {}
+  /// The layer hands the video adverts' events to the walkthrough hint `hint`.
+  ServiceLayer(GameRoot& root, WalkthroughHint& hint) : root_(root), hint_(hint) {}
 
   // --- settings, from the build
   std::string bta{kBannerUnitId};                     // banner unit; also the unit AdMob is initialised with
@@ -144,6 +146,7 @@ class ServiceLayer {
   }
 
   GameRoot& root_;
+  WalkthroughHint& hint_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
