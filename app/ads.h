@@ -40,6 +40,8 @@ class Ads final : public Clip, public GameRoot {
   /// The save record, for the benchmarks and tests that write and read it directly.
   SaveRecord& record() { return record_; }
   /// The advert pacing and network watch, for the shell's clips.
+  /// The play clock, pause and sound switch, for the shell's clips.
+  PlayClock& clock() { return clock_; }
   AdPacing& pacing() { return pacing_; }
   /// The advert, push and rating service layer, for the shell's clips.
   ServiceLayer& serviceLayer() { return services_; }
@@ -89,7 +91,6 @@ class Ads final : public Clip, public GameRoot {
   const LogFn& log() const override { return host_->log(); }
   NetworkInfo& network() override { return host_->network(); }
   LinkOpener& links() override { return host_->links(); }
-  PlayClock& clock() override { return clock_; }
   SceneNavigation& scenes() override { return scenes_; }
   InventoryStrip& inventory() override { return inventory_; }
   void wireWalkButton() override;
@@ -144,8 +145,8 @@ class Ads final : public Clip, public GameRoot {
   SceneNavigation scenes_{*this};
   SaveRecord record_{*this};
   ServiceLayer services_{*this, hint_};
-  AdPacing pacing_{*this, services_};
-  InventoryStrip inventory_{*this};
+  AdPacing pacing_{*this, services_, [this] { return clock_.gametimePause(); }};
+  InventoryStrip inventory_{*this, clock_};
   WalkthroughHint hint_{*this, services_};
   SaveNotice saveNotice_{stage()};
 };

@@ -16,7 +16,6 @@ class Scheduler;
 class Services;
 class SoundPlayer;
 
-class PlayClock;
 class SceneNavigation;
 class InventoryStrip;
 class NetworkInfo;
@@ -92,8 +91,6 @@ class GameRoot {
 
   // --- the root's parts
 
-  /// The play clock, pause and sound switch (clock/).
-  virtual PlayClock& clock() = 0;
   /// The scenes, arrows and close-ups (scenes/).
   virtual SceneNavigation& scenes() = 0;
   /// The inventory strip, the take animation, the examine panel and the drag (inventory/).

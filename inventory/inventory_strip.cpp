@@ -173,7 +173,7 @@ void InventoryStrip::inventrys() {
 
 void InventoryStrip::allremovedfuns() {
   Clip& a = root_.view();
-  root_.clock().stopGameTimer();
+  clock_.stopGameTimer();
   static const struct {
     const char* clip;
     const char* handler;

@@ -15,13 +15,15 @@ namespace bg {
 
 class GameRoot;
 class SaveRecord;
+class PlayClock;
 struct DropRule;
 struct CountedItem;
 struct ReturningTool;
 
 class InventoryStrip {
  public:
-  explicit InventoryStrip(GameRoot& root) : root_(root) {}
+  /// The strip stops the play clock `clock` when the game ends.
+  InventoryStrip(GameRoot& root, PlayClock& clock) : root_(root), clock_(clock) {}
 
   /// Take animation timings in milliseconds: the plain zoom, each later step, the returning-tool flight.
   static constexpr double kZoomInMs = 500, kStepMs = 300, kReturnMs = 300;
@@ -193,6 +195,7 @@ class InventoryStrip {
   void showCount(const CountedItem& c, int state);
 
   GameRoot& root_;
+  PlayClock& clock_;
   TaskHandle flight_;                     // the running stage of the take animation
   TaskHandle pulse_;                      // the running stage of a counted item's pulse
   const CountedItem* pulsing_ = nullptr;  // the item whose pulse runs now

@@ -1,7 +1,6 @@
 #include "services/ad_pacing.h"
 
 #include "app/game_root.h"
-#include "clock/play_clock.h"
 #include "platform/clip/clip.h"
 #include "platform/system/sound.h"
 #include "services/service_layer.h"
@@ -48,8 +47,8 @@ Clip* AdPacing::countdown() const {
 }
 
 bool AdPacing::pacingCounts() const {
-  return !root_.inBackground() && root_.inGame() && !root_.clock().gametimePause() && !MyVar::monVal &&
-         !MyVar::Hint_clicked && !countdownRunning() && !root_.gameFinished() && !root_.isAdFree();
+  return !root_.inBackground() && root_.inGame() && !paused_() && !MyVar::monVal && !MyVar::Hint_clicked &&
+         !countdownRunning() && !root_.gameFinished() && !root_.isAdFree();
 }
 
 void AdPacing::timerFun() {

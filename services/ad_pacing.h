@@ -3,7 +3,9 @@
 // game is in play the pacing counts down 420 seconds of real play and then lets the countdown clip in
 // `nMc` run, which ends in a full-screen advert; the count halts whenever the player is not really playing.
 // The network watch holds the game behind the notice `popUp` while no interface is active.
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/system/network.h"
 #include "platform/time/scheduler.h"
@@ -34,7 +36,12 @@ class AdPacing {
   static constexpr int kFirstFreezableState = 2, kLastFreezableState = 88;
 
   /// The pacing shows and takes down adverts through the service layer `services`.
-  AdPacing(GameRoot& root, ServiceLayer& services) : root_(root), services_(services) {}
+  /// Whether the player has paused the game; the count halts while it is.
+  using PausedFn = std::function<bool()>;
+  /// The pacing shows and takes down adverts through the service layer `services` and asks `paused` whether
+  /// the game is paused.
+  AdPacing(GameRoot& root, ServiceLayer& services, PausedFn paused)
+      : root_(root), services_(services), paused_(std::move(paused)) {}
 
   double timeCnt = 0;                       // seconds of play left before the next advert countdown
   TaskHandle tInt;                          // the one-second pacing timer
@@ -87,6 +94,7 @@ class AdPacing {
 
   GameRoot& root_;
   ServiceLayer& services_;
+  PausedFn paused_;
 };
 
 }  // namespace bg
