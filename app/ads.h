@@ -42,6 +42,8 @@ class Ads final : public Clip, public GameRoot {
   /// The advert pacing and network watch, for the shell's clips.
   /// The play clock, pause and sound switch, for the shell's clips.
   PlayClock& clock() { return clock_; }
+  /// The scenes, arrows and close-ups, for the tests.
+  SceneNavigation& scenes() { return scenes_; }
   AdPacing& pacing() { return pacing_; }
   /// The advert, push and rating service layer, for the shell's clips.
   ServiceLayer& serviceLayer() { return services_; }
@@ -91,7 +93,6 @@ class Ads final : public Clip, public GameRoot {
   const LogFn& log() const override { return host_->log(); }
   NetworkInfo& network() override { return host_->network(); }
   LinkOpener& links() override { return host_->links(); }
-  SceneNavigation& scenes() override { return scenes_; }
   InventoryStrip& inventory() override { return inventory_; }
   void wireWalkButton() override;
 
@@ -146,7 +147,7 @@ class Ads final : public Clip, public GameRoot {
   SaveRecord record_{*this};
   ServiceLayer services_{*this, hint_};
   AdPacing pacing_{*this, services_, [this] { return clock_.gametimePause(); }};
-  InventoryStrip inventory_{*this, clock_};
+  InventoryStrip inventory_{*this, clock_, scenes_};
   WalkthroughHint hint_{*this, services_};
   SaveNotice saveNotice_{stage()};
 };

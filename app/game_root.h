@@ -16,7 +16,6 @@ class Scheduler;
 class Services;
 class SoundPlayer;
 
-class SceneNavigation;
 class InventoryStrip;
 class NetworkInfo;
 class LinkOpener;
@@ -91,8 +90,6 @@ class GameRoot {
 
   // --- the root's parts
 
-  /// The scenes, arrows and close-ups (scenes/).
-  virtual SceneNavigation& scenes() = 0;
   /// The inventory strip, the take animation, the examine panel and the drag (inventory/).
   virtual InventoryStrip& inventory() = 0;
   /// Gives the walkthrough button `walk_btn` the hand pointer and the hint's `walk_fun` on its click.

@@ -149,7 +149,7 @@ void InventoryStrip::FlowerAddTakeFun() {
 }
 
 bool InventoryStrip::placeCountedUnit(const DropRule& rule, const CountedItem& c) {
-  Clip* base = dropRuleBase(rule, root_);
+  Clip* base = dropRuleBase(rule, dropScene());
   Clip* holder = ruleClip(base, rule.clip);
   if (!holder) return false;
   for (int k = kFirstFlag; k <= c.units; ++k) {
