@@ -44,6 +44,8 @@ class Ads final : public Clip, public GameRoot {
   PlayClock& clock() { return clock_; }
   /// The scenes, arrows and close-ups, for the tests.
   SceneNavigation& scenes() { return scenes_; }
+  /// The inventory strip, the take animation, the examine panel and the drag, for the tests.
+  InventoryStrip& inventory() { return inventory_; }
   AdPacing& pacing() { return pacing_; }
   /// The advert, push and rating service layer, for the shell's clips.
   ServiceLayer& serviceLayer() { return services_; }
@@ -74,6 +76,9 @@ class Ads final : public Clip, public GameRoot {
   void FlowerAddTakeFun() override { inventory_.FlowerAddTakeFun(); }
   void ScissorsFun() override { inventory_.ScissorsFun(); }
   void KettleFun() override { inventory_.KettleFun(); }
+  void ForkFun() override { inventory_.ForkFun(); }
+  void HammerFun() override { inventory_.HammerFun(); }
+  void LensFun() override { inventory_.LensFun(); }
   void BtnVisible_Fun() override { scenes_.BtnVisible_Fun(); }
   void hideArrows() override { scenes_.hideArrows(); }
   void playSound(const std::string& name) override { clock_.playSound(name); }
@@ -93,7 +98,6 @@ class Ads final : public Clip, public GameRoot {
   const LogFn& log() const override { return host_->log(); }
   NetworkInfo& network() override { return host_->network(); }
   LinkOpener& links() override { return host_->links(); }
-  InventoryStrip& inventory() override { return inventory_; }
   void wireWalkButton() override;
 
   // --- operations of the shell
@@ -143,7 +147,7 @@ class Ads final : public Clip, public GameRoot {
   Host* host_;
   std::unique_ptr<KeyValueStore> adFreeStore_;
   PlayClock clock_{*this, pacing_};
-  SceneNavigation scenes_{*this};
+  SceneNavigation scenes_{*this, [this] { inventory_.RemFun(); }};
   SaveRecord record_{*this};
   ServiceLayer services_{*this, hint_};
   AdPacing pacing_{*this, services_, [this] { return clock_.gametimePause(); }};

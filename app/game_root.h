@@ -1,8 +1,8 @@
 #pragma once
 // GameRoot: what the game's clips and the root's parts may ask of the root controller. The game folders
 // (clock, scenes, state, services, inventory, puzzles) depend on this header, not on the whole of `Ads`
-// (app/ads.h), so that their include graph has no cycle through the root. A part reaches another part
-// through the accessors below and calls its operations; it never writes another part's fields. The game's
+// (app/ads.h), so that their include graph has no cycle through the root. It hands out no part: a part gets
+// the other parts it calls in its constructor (app/ads.h wires them) and never writes their fields. The game's
 // progress itself lives in the state store `MyVar` (state/my_var.h), which every clip reads and writes
 // directly.
 #include <string>
@@ -16,7 +16,6 @@ class Scheduler;
 class Services;
 class SoundPlayer;
 
-class InventoryStrip;
 class NetworkInfo;
 class LinkOpener;
 
@@ -39,9 +38,14 @@ class GameRoot {
   virtual void countedStartFun1(int id) = 0;
   /// Takes the flower icon out of the strip.
   virtual void FlowerAddTakeFun() = 0;
-  /// Hands the scissors, or the kettle, back after a use, or removes it after its last.
+  /// Hands the scissors, the kettle or the fork back after a use, or removes it after its last.
   virtual void ScissorsFun() = 0;
   virtual void KettleFun() = 0;
+  virtual void ForkFun() = 0;
+  /// Hands the hammer back after a use, or removes it after its last.
+  virtual void HammerFun() = 0;
+  /// Hands the lens back while it is out on the apple; it has no last use.
+  virtual void LensFun() = 0;
 
   /// Shows the arrows the current scene offers (only Down while a close-up is open), with their handlers.
   virtual void BtnVisible_Fun() = 0;
@@ -88,10 +92,6 @@ class GameRoot {
   /// Opens addresses outside the app.
   virtual LinkOpener& links() = 0;
 
-  // --- the root's parts
-
-  /// The inventory strip, the take animation, the examine panel and the drag (inventory/).
-  virtual InventoryStrip& inventory() = 0;
   /// Gives the walkthrough button `walk_btn` the hand pointer and the hint's `walk_fun` on its click.
   virtual void wireWalkButton() = 0;
 
