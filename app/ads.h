@@ -2,13 +2,14 @@
 // Ads: the root controller. It is the root view itself (the ten screens are its labelled states) and owns
 // every screen-level child. It owns one part per subsystem, each in its own folder and each owning, resetting,
 // registering and saving its own fields: the play clock (clock/), scene navigation (scenes/), the save record
-// (state/), the service layer and the advert pacing (services/), the inventory (inventory/). The parts and
-// the game's clips reach the root through `GameRoot` (app/game_root.h), never through this header. The
-// shell's own work (start-up, the screens, the once-only game set-up, lifecycle, input blocking) lives here.
+// (state/), the service layer, the advert pacing and the walkthrough hint (services/), the inventory
+// (inventory/); it hands each part the other parts that part calls in its constructor. The game's clips reach
+// the root through `GameRoot` (state/game_root.h) and the parts through `Shell` (state/shell.h), never
+// through this header. The shell's own work (start-up, the screens, the once-only game set-up, lifecycle, input
+// blocking) lives here.
 #include <memory>
 #include <string>
 
-#include "app/game_root.h"
 #include "app/save_notice.h"
 #include "clock/play_clock.h"
 #include "inventory/inventory_strip.h"
@@ -21,6 +22,7 @@
 #include "services/walkthrough_hint.h"
 #include "state/game_data.h"
 #include "state/save_record.h"
+#include "state/shell.h"
 
 namespace bg {
 
@@ -29,7 +31,7 @@ class Ads;
 /// The root controller of the tree `clip` belongs to, or nullptr when its root is not one.
 Ads* rootAds(const Clip& clip);
 
-class Ads final : public Clip, public GameRoot {
+class Ads final : public Clip, public Shell {
  public:
   /// Code class name of the root view in the assets.
   static constexpr const char* kCode = "Ads";
@@ -65,7 +67,7 @@ class Ads final : public Clip, public GameRoot {
   /// The processor architecture the platform reports ("ARM", "x86", ...).
   std::string cpuArchitecture;
 
-  // --- what clips and parts may ask of the root (app/game_root.h)
+  // --- what clips (state/game_root.h) and parts (state/shell.h) may ask of the root
   void EnabledFunc() override;
   void DisabledFunc() override;
   void subtakeInv(int id) override { inventory_.subtakeInv(id); }
@@ -87,7 +89,8 @@ class Ads final : public Clip, public GameRoot {
   Clip& view() override { return *this; }
   void gotoScreen(const std::string& label) override { gotoAndStop(label); }
   void coomonfunscalls() override;
-  void startPlay() override { gametimeStart = true; }
+  /// The player enters the game (Next, Continue): from now the play clock, the pacing and the banner may run.
+  void startPlay() { gametimeStart = true; }
   bool inGame() const override { return gametimeStart; }
   bool inBackground() const override { return timedeactive; }
   bool gameFinished() const override { return gameStatus; }

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <tuple>
 
-#include "app/game_root.h"
 #include "platform/system/sound.h"
 #include "services/ad_pacing.h"
 #include "state/my_var.h"
 #include "state/save_record.h"
+#include "state/shell.h"
 
 namespace bg {
 

@@ -11,13 +11,13 @@
 namespace bg {
 
 class AdPacing;
-class GameRoot;
+class Shell;
 class SaveRecord;
 
 class PlayClock {
  public:
   /// The clock halts the advert pacing `pacing` while the game is paused.
-  PlayClock(GameRoot& root, AdPacing& pacing) : root_(root), pacing_(pacing) {}
+  PlayClock(Shell& root, AdPacing& pacing) : root_(root), pacing_(pacing) {}
 
   /// Period of the play clock's timer in milliseconds.
   static constexpr double kTickMs = 1000;
@@ -76,7 +76,7 @@ class PlayClock {
   /// Whether a tick now counts: in the game, in front, not paused, and no notice, prompt or countdown up.
   bool clockCounts();
 
-  GameRoot& root_;
+  Shell& root_;
   AdPacing& pacing_;
   int timerunss_ = 0;
   std::string min_ = "0", sec_ = "0";

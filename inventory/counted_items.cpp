@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "app/game_root.h"
 #include "inventory/drop_rules.h"
 #include "inventory/feeding_view.h"
 #include "inventory/inventory_strip.h"
 #include "state/game_data.h"
 #include "state/my_var.h"
+#include "state/shell.h"
 
 namespace bg {
 

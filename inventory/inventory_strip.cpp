@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/game_root.h"
 #include "clock/play_clock.h"
 #include "inventory/counted_items.h"
 #include "inventory/drop_rules.h"
@@ -14,6 +13,7 @@
 #include "state/instance_names.h"
 #include "state/my_var.h"
 #include "state/save_record.h"
+#include "state/shell.h"
 
 namespace bg {
 

@@ -3,7 +3,6 @@
 // reaction, a miss glides the picture back to where it was picked up.
 #include <cmath>
 
-#include "app/game_root.h"
 #include "inventory/counted_items.h"
 #include "inventory/drop_rules.h"
 #include "inventory/inventory_strip.h"
@@ -12,6 +11,7 @@
 #include "state/game_data.h"
 #include "state/instance_names.h"
 #include "state/my_var.h"
+#include "state/shell.h"
 
 namespace bg {
 

@@ -2,12 +2,12 @@
 // close-up mv26 and the apple in the examine panel. State numbers without a label lie inside an animation.
 #include <array>
 
-#include "app/game_root.h"
 #include "inventory/inventory_strip.h"
 #include "inventory/pickups.h"
 #include "inventory/reaction_clip.h"
 #include "platform/clip/assets.h"
 #include "state/game_data.h"
+#include "state/game_root.h"
 #include "state/my_var.h"
 
 namespace bg {

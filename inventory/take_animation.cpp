@@ -3,11 +3,11 @@
 // after a use skip the zoom and fly in from a fixed spot.
 #include <algorithm>
 
-#include "app/game_root.h"
 #include "inventory/tools.h"
 #include "platform/clip/stage.h"
 #include "state/game_data.h"
 #include "state/my_var.h"
+#include "state/shell.h"
 
 namespace bg {
 

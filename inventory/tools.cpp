@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/game_root.h"
 #include "state/game_data.h"
 #include "state/my_var.h"
+#include "state/shell.h"
 
 namespace bg {
 

@@ -2,12 +2,12 @@
 
 #include <array>
 
-#include "app/game_root.h"
 #include "platform/clip/stage.h"
 #include "state/game_data.h"
 #include "state/instance_names.h"
 #include "state/my_var.h"
 #include "state/save_record.h"
+#include "state/shell.h"
 
 namespace bg {
 

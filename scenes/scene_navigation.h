@@ -12,7 +12,7 @@
 
 namespace bg {
 
-class GameRoot;
+class Shell;
 class SaveRecord;
 
 class SceneNavigation {
@@ -20,7 +20,7 @@ class SceneNavigation {
   /// Puts every inventory icon back into its first state; each arrow does it first.
   using RestIconsFn = std::function<void()>;
   /// The arrows put the strip's icons at rest through `restIcons`.
-  SceneNavigation(GameRoot& root, RestIconsFn restIcons) : root_(root), restIcons_(std::move(restIcons)) {}
+  SceneNavigation(Shell& root, RestIconsFn restIcons) : root_(root), restIcons_(std::move(restIcons)) {}
 
   /// The open, or last opened, close-up (`MClip`), or nullptr.
   Clip* MClip() const { return mClip_.get(); }
@@ -71,7 +71,7 @@ class SceneNavigation {
  private:
   void walk(int direction);
 
-  GameRoot& root_;
+  Shell& root_;
   RestIconsFn restIcons_;
   ClipRef mClip_;
   std::map<int, int> stackPlace_;  // close-up k's stacking place before it was brought to the front (`ind`)

@@ -1,10 +1,10 @@
 #include "services/ad_pacing.h"
 
-#include "app/game_root.h"
 #include "platform/clip/clip.h"
 #include "platform/system/sound.h"
 #include "services/service_layer.h"
 #include "state/my_var.h"
+#include "state/shell.h"
 
 namespace bg {
 

@@ -13,7 +13,7 @@
 
 namespace bg {
 
-class GameRoot;
+class Shell;
 class ServiceLayer;
 
 /// The look at the interfaces behind the network check. Walks the list in order: the first active one
@@ -40,7 +40,7 @@ class AdPacing {
   using PausedFn = std::function<bool()>;
   /// The pacing shows and takes down adverts through the service layer `services` and asks `paused` whether
   /// the game is paused.
-  AdPacing(GameRoot& root, ServiceLayer& services, PausedFn paused)
+  AdPacing(Shell& root, ServiceLayer& services, PausedFn paused)
       : root_(root), services_(services), paused_(std::move(paused)) {}
 
   double timeCnt = 0;                       // seconds of play left before the next advert countdown
@@ -92,7 +92,7 @@ class AdPacing {
   /// The countdown clip `ins`, or nullptr while none runs.
   Clip* countdown() const;
 
-  GameRoot& root_;
+  Shell& root_;
   ServiceLayer& services_;
   PausedFn paused_;
 };

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "app/game_root.h"
 #include "services/walkthrough_hint.h"
+#include "state/shell.h"
 
 namespace bg {
 

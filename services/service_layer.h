@@ -16,13 +16,13 @@
 
 namespace bg {
 
-class GameRoot;
+class Shell;
 class WalkthroughHint;
 
 class ServiceLayer {
  public:
   /// The layer hands the video adverts' events to the walkthrough hint `hint`.
-  ServiceLayer(GameRoot& root, WalkthroughHint& hint) : root_(root), hint_(hint) {}
+  ServiceLayer(Shell& root, WalkthroughHint& hint) : root_(root), hint_(hint) {}
 
   // --- settings, from the build
   std::string bta{kBannerUnitId};                     // banner unit; also the unit AdMob is initialised with
@@ -145,7 +145,7 @@ class ServiceLayer {
     };
   }
 
-  GameRoot& root_;
+  Shell& root_;
   WalkthroughHint& hint_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

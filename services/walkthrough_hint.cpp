@@ -1,6 +1,5 @@
 #include "services/walkthrough_hint.h"
 
-#include "app/game_root.h"
 #include "platform/clip/clip.h"
 #include "platform/services/services.h"
 #include "platform/system/links.h"
@@ -8,6 +7,7 @@
 #include "services/outside_links.h"
 #include "services/service_layer.h"
 #include "state/my_var.h"
+#include "state/shell.h"
 
 namespace bg {
 

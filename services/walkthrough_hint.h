@@ -11,13 +11,13 @@
 
 namespace bg {
 
-class GameRoot;
+class Shell;
 class ServiceLayer;
 
 class WalkthroughHint {
  public:
   /// The hint takes its video zones from the service layer `services`.
-  WalkthroughHint(GameRoot& root, ServiceLayer& services) : root_(root), services_(services) {}
+  WalkthroughHint(Shell& root, ServiceLayer& services) : root_(root), services_(services) {}
 
   // --- fields
   VideoAd interstitialVideoAd;  // the last advert an event delivered for the video zone
@@ -43,7 +43,7 @@ class WalkthroughHint {
   /// The video advert binding.
   AdColony& video();
 
-  GameRoot& root_;
+  Shell& root_;
   ServiceLayer& services_;
 };
 

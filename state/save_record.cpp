@@ -9,9 +9,9 @@
 #include <variant>
 #include <vector>
 
-#include "app/game_root.h"
 #include "state/game_data.h"
 #include "state/my_var.h"
+#include "state/shell.h"
 
 namespace bg {
 

@@ -11,11 +11,11 @@
 
 namespace bg {
 
-class GameRoot;
+class Shell;
 
 class SaveRecord {
  public:
-  explicit SaveRecord(GameRoot& root) : root_(root) {}
+  explicit SaveRecord(Shell& root) : root_(root) {}
 
   /// Adds the record's keys of the saved rows of a part's fields; they are written and restored with the rest.
   void addFields(const PartFields& fields);
@@ -44,7 +44,7 @@ class SaveRecord {
   PartFields fields();
 
  private:
-  GameRoot& root_;
+  Shell& root_;
   std::vector<SaveEntry> slots_;  // the parts' keys
   std::vector<RestoreCheck> checks_;
 

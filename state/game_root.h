@@ -1,23 +1,18 @@
 #pragma once
-// GameRoot: what the game's clips and the root's parts may ask of the root controller. The game folders
-// (clock, scenes, state, services, inventory, puzzles) depend on this header, not on the whole of `Ads`
-// (app/ads.h), so that their include graph has no cycle through the root. It hands out no part: a part gets
-// the other parts it calls in its constructor (app/ads.h wires them) and never writes their fields. The game's
-// progress itself lives in the state store `MyVar` (state/my_var.h), which every clip reads and writes
-// directly.
+// GameRoot: what the game's clips (puzzles/, the views of inventory/) may ask of the root controller: input
+// off and on, the strip's takes, removals, icons and counts, the returning tools, the arrows, sound, the
+// scheduler, the end of the game and the screens. The root's parts see a little more through `Shell`
+// (state/shell.h). Both sit here, in the lowest game folder, which every game folder already includes and
+// which includes only the platform, so that no include runs up to app/ where `Ads` implements them. The
+// interface hands out no part: a part gets the other parts it calls in its constructor (app/ads.h wires
+// them) and never writes their fields. The game's progress itself lives in the state store `MyVar`
+// (state/my_var.h), which every clip reads and writes directly.
 #include <string>
-
-#include "platform/core/log.h"
 
 namespace bg {
 
 class Clip;
 class Scheduler;
-class Services;
-class SoundPlayer;
-
-class NetworkInfo;
-class LinkOpener;
 
 class GameRoot {
  public:
@@ -60,40 +55,10 @@ class GameRoot {
   /// The exit: detaches the game's handlers, stops the play clock and shows the final page.
   virtual void finishGame() = 0;
 
-  // --- the root view and the shell
-
   /// The root view: its screen-level children (`child`, `find`), its screen number and label.
   virtual Clip& view() = 0;
   /// Moves the root view to a screen by its label ("f4", "finalpages").
   virtual void gotoScreen(const std::string& label) = 0;
-  /// The once-only game set-up, called by every scene screen; nothing once it has run.
-  virtual void coomonfunscalls() = 0;
-  /// The player enters the game (Next, Continue): from now the play clock, the pacing and the banner may run.
-  virtual void startPlay() = 0;
-  /// The player is in the game (`gametimeStart`).
-  virtual bool inGame() const = 0;
-  /// The app went to the background during play and has not come back (`timedeactive`).
-  virtual bool inBackground() const = 0;
-  /// The game has been completed and the final page shown (`gameStatus`).
-  virtual bool gameFinished() const = 0;
-  /// The once-only game set-up has run since start-up, Continue or play again (`once`).
-  virtual bool setUpDone() const = 0;
-  /// The stored ad-free setting: no banner, no interstitial, no advert pacing.
-  virtual bool isAdFree() const = 0;
-
-  // --- the platform
-
-  /// The sound player (stop every sound), the advert, push and rating services, the debug log.
-  virtual SoundPlayer& sound() = 0;
-  virtual Services& platformServices() = 0;
-  virtual const LogFn& log() const = 0;
-  /// The network interfaces and their change notices.
-  virtual NetworkInfo& network() = 0;
-  /// Opens addresses outside the app.
-  virtual LinkOpener& links() = 0;
-
-  /// Gives the walkthrough button `walk_btn` the hand pointer and the hint's `walk_fun` on its click.
-  virtual void wireWalkButton() = 0;
 
  protected:
   ~GameRoot() = default;
