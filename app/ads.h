@@ -151,7 +151,7 @@ class Ads final : public Clip, public Shell {
   std::unique_ptr<KeyValueStore> adFreeStore_;
   PlayClock clock_{*this, pacing_};
   SceneNavigation scenes_{*this, [this] { inventory_.RemFun(); }};
-  SaveRecord record_{*this};
+  SaveRecord record_{[this] { return once; }, host_->log()};
   ServiceLayer services_{*this, hint_};
   AdPacing pacing_{*this, services_, [this] { return clock_.gametimePause(); }};
   InventoryStrip inventory_{*this, clock_, scenes_};

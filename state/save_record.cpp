@@ -11,7 +11,6 @@
 
 #include "state/game_data.h"
 #include "state/my_var.h"
-#include "state/shell.h"
 
 namespace bg {
 
@@ -163,7 +162,7 @@ std::vector<SaveEntry> SaveRecord::entries() {
 }
 
 bool SaveRecord::saveFun() {
-  if (!root_.setUpDone() || !MyVar::so) return true;
+  if (!setUpDone_() || !MyVar::so) return true;
   KeyValueStore& so = *MyVar::so;
   for (const SaveEntry& e : entries()) std::visit(Writer{so, e.key}, e.slot);
   return so.flush();
@@ -172,7 +171,7 @@ bool SaveRecord::saveFun() {
 void SaveRecord::loadFun() {
   if (!MyVar::so) return;
   const KeyValueStore& so = *MyVar::so;
-  const LogFn& log = root_.log();
+  const LogFn& log = log_;
   for (const SaveEntry& e : entries()) {
     if (std::visit(Reader{so, e.key}, e.slot) == Read::bad && log) {
       log("save record: key '" + e.key + "' holds a bad value; the field keeps its default");

@@ -4,18 +4,21 @@
 // hands the record its own table of fields (state/part_fields.h).
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/core/log.h"
 #include "state/part_fields.h"
 #include "state/save_slots.h"
 
 namespace bg {
 
-class Shell;
-
 class SaveRecord {
  public:
-  explicit SaveRecord(Shell& root) : root_(root) {}
+  /// Whether the once-only game set-up has run; the record writes nothing before it has.
+  using SetUpDoneFn = std::function<bool()>;
+  /// The record asks `setUpDone` before it writes and reports bad values of a restore to `log`.
+  SaveRecord(SetUpDoneFn setUpDone, const LogFn& log) : setUpDone_(std::move(setUpDone)), log_(log) {}
 
   /// Adds the record's keys of the saved rows of a part's fields; they are written and restored with the rest.
   void addFields(const PartFields& fields);
@@ -44,7 +47,8 @@ class SaveRecord {
   PartFields fields();
 
  private:
-  Shell& root_;
+  SetUpDoneFn setUpDone_;
+  const LogFn& log_;
   std::vector<SaveEntry> slots_;  // the parts' keys
   std::vector<RestoreCheck> checks_;
 
