@@ -149,7 +149,7 @@ class Ads final : public Clip, public Shell {
 
   Host* host_;
   std::unique_ptr<KeyValueStore> adFreeStore_;
-  PlayClock clock_{*this, pacing_};
+  PlayClock clock_{host_->scheduler(), host_->sound(), *this, [this] { return inGame() && !inBackground(); }, pacing_};
   SceneNavigation scenes_{*this, [this] { inventory_.RemFun(); }};
   SaveRecord record_{[this] { return once; }, host_->log()};
   ServiceLayer services_{*this, hint_};
