@@ -6,8 +6,8 @@
 #include "inventory/feeding_view.h"
 #include "inventory/inventory_strip.h"
 #include "state/game_data.h"
+#include "state/game_root.h"
 #include "state/my_var.h"
-#include "state/shell.h"
 
 namespace bg {
 

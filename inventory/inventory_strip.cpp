@@ -10,10 +10,10 @@
 #include "platform/clip/code_classes.h"
 #include "platform/clip/stage.h"
 #include "scenes/scene_navigation.h"
+#include "state/game_root.h"
 #include "state/instance_names.h"
 #include "state/my_var.h"
 #include "state/save_record.h"
-#include "state/shell.h"
 
 namespace bg {
 

@@ -13,7 +13,7 @@
 
 namespace bg {
 
-class Shell;
+class GameRoot;
 class SaveRecord;
 class PlayClock;
 class SceneNavigation;
@@ -26,7 +26,7 @@ class InventoryStrip {
  public:
   /// The strip stops the play clock `clock` when the game ends, and judges a drop against the close-up that
   /// the scene navigation `scenes` has open.
-  InventoryStrip(Shell& root, PlayClock& clock, SceneNavigation& scenes)
+  InventoryStrip(GameRoot& root, PlayClock& clock, SceneNavigation& scenes)
       : root_(root), clock_(clock), scenes_(scenes) {}
 
   /// Take animation timings in milliseconds: the plain zoom, each later step, the returning-tool flight.
@@ -200,7 +200,7 @@ class InventoryStrip {
   /// Count badge of a counted item's icon shows state `state` and the count.
   void showCount(const CountedItem& c, int state);
 
-  Shell& root_;
+  GameRoot& root_;
   PlayClock& clock_;
   SceneNavigation& scenes_;
   TaskHandle flight_;                     // the running stage of the take animation

@@ -9,9 +9,9 @@
 #include "platform/clip/stage.h"
 #include "scenes/scene_navigation.h"
 #include "state/game_data.h"
+#include "state/game_root.h"
 #include "state/instance_names.h"
 #include "state/my_var.h"
-#include "state/shell.h"
 
 namespace bg {
 

@@ -6,8 +6,8 @@
 #include "inventory/tools.h"
 #include "platform/clip/stage.h"
 #include "state/game_data.h"
+#include "state/game_root.h"
 #include "state/my_var.h"
-#include "state/shell.h"
 
 namespace bg {
 

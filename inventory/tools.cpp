@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "state/game_data.h"
+#include "state/game_root.h"
 #include "state/my_var.h"
-#include "state/shell.h"
 
 namespace bg {
 
