@@ -1,8 +1,8 @@
 #pragma once
-// Shell: what the root's parts (the play clock, the scenes, the save record, the services, the strip) may ask
-// of the root controller beyond what its clips may: the shell's state, its once-only set-up, and the
-// platform's sound, services, log, network and links. `Ads` (app/ads.h) implements it and hands each part
-// the other parts it calls in its constructor.
+// Shell: what the scene navigation and the service parts may ask of the root controller beyond what its clips
+// may: the shell's state, its once-only set-up, and the platform's sound, services, log, network and links.
+// `Ads` (app/ads.h) implements it and hands each part the other parts it calls in its constructor; the play
+// clock, the save record and the strip get what they need without it.
 #include "platform/core/log.h"
 #include "state/game_root.h"
 
