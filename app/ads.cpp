@@ -124,7 +124,7 @@ void Ads::screenPlaypage() {
   } else if (record_.canContinue()) {
     load->gotoAndStop(2);
     load->setButtonMode(true);
-    load->on(PointerKind::Click, "loadbtn_fun", [this](const PointerEvent& e) { record_.loadbtn_fun(e); });
+    load->on(PointerKind::Click, "loadbtn_fun", [this](const PointerEvent& e) { loadbtn_fun(e); });
   }
 }
 
@@ -132,6 +132,18 @@ void Ads::playNow1(const PointerEvent&) {
   playSound("Button");
   MyVar::so->clear();
   gotoScreen("instrcutionpage");
+}
+
+void Ads::loadbtn_fun(const PointerEvent&) {
+  // The button is offered only for such a record; checked again so that no other record moves the view.
+  if (!record_.canContinue()) return;
+  playSound("Button");
+  if (!adFree) services_.showSmartBanner();
+  record_.loadFun();
+  MyVar::monopen = true;
+  startPlay();
+  pacing_.restartTimer();  // counting on from the restored timeCnt, whatever the ad-free setting
+  gotoAndStop(MyVar::lastFrame);
 }
 
 void Ads::screenInstructions() {

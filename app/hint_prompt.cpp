@@ -2,7 +2,7 @@
 // `playVideo` with the answer set in the state store.
 #include "app/hint_prompt.h"
 
-#include "app/game_root.h"
+#include "app/ads.h"
 #include "app/menus_detail.h"
 #include "services/walkthrough_hint.h"
 #include "state/my_var.h"
@@ -32,7 +32,7 @@ class HintPrompt final : public Clip {
 
  private:
   void answer(bool& flag) {
-    GameRoot* root = gameRoot(*this);
+    Ads* root = rootAds(*this);
     if (!root) return;
     root->playSound(kClickSound);
     flag = true;

@@ -1,7 +1,7 @@
 // The instructions scroller: its child `content` holds nine pages of 399 design pixels and moves one page
 // at a time between 0 (the first page) and -3192 (the last). `Up_Arr` moves the text up, to the next
 // page, on press; `Down_Arr` moves it down, to the previous page, on click.
-#include "app/game_root.h"
+#include "app/ads.h"
 #include "app/menus_detail.h"
 #include "platform/clip/stage.h"
 
@@ -49,7 +49,7 @@ class InstructionsScroller final : public Clip {
   // No other tap is taken while the text moves, so two quick presses move one page.
   void move(double by) {
     Clip* text = content();
-    GameRoot* root = gameRoot(*this);
+    Ads* root = rootAds(*this);
     if (root) root->DisabledFunc();
     TweenTo to;
     to.y = text->y() + by;

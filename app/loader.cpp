@@ -1,6 +1,6 @@
 #include "app/loader.h"
 
-#include "app/game_root.h"
+#include "app/ads.h"
 #include "platform/time/scheduler.h"
 #include "services/service_layer.h"
 
@@ -17,18 +17,18 @@ class Loader final : public Clip {
   Loader(const ClipClass& cls, Stage& stage) : Clip(cls, stage) {
     addFrameScript(1, [this] { first(); });
     addFrameScript(kInterstitialState, [this] {
-      if (GameRoot* root = gameRoot(*this); root && !root->isAdFree()) root->serviceLayer().showPendingInterstitial();
+      if (Ads* root = rootAds(*this); root && !root->isAdFree()) root->serviceLayer().showPendingInterstitial();
     });
     addFrameScript(kLastState, [this] {
       stop();
-      if (GameRoot* root = gameRoot(*this)) root->gotoScreen("playpage");
+      if (Ads* root = rootAds(*this)) root->gotoScreen("playpage");
     });
   }
 
  private:
   void first() {
     stop();
-    GameRoot* root = gameRoot(*this);
+    Ads* root = rootAds(*this);
     if (!root) return;  // shown outside the game (an art preview): nothing to ask for
     ServiceLayer& services = root->serviceLayer();
     AdColony& video = services.adcolony();

@@ -3,7 +3,7 @@
 // effect) and the privacy-policy link.
 #include <map>
 
-#include "app/game_root.h"
+#include "app/ads.h"
 #include "app/menus_detail.h"
 #include "platform/clip/stage.h"
 #include "platform/system/links.h"
@@ -19,7 +19,7 @@ constexpr double kPressShrink = 0.3;  // a pressed button jumps this much below 
 constexpr double kPressGrowMs = 200;  // and grows back over this long, overshooting a little
 
 // Opens `url` outside the app, when the clip is shown under the game's root.
-void openOutside(GameRoot* root, const std::string& url) {
+void openOutside(Ads* root, const std::string& url) {
   if (root && !url.empty()) root->links().open(url);
 }
 
@@ -30,7 +30,7 @@ class MoreGamesButton final : public Clip {
     addFrameScript(1, [this] {
       stop();
       menus::wire(this, PointerKind::Press, "moreGamesFun", [this](const PointerEvent&) {
-        GameRoot* root = gameRoot(*this);
+        Ads* root = rootAds(*this);
         if (root && clicks_) root->playSound(kClickSound);
         openOutside(root, developerPageUrl());
       });
@@ -55,7 +55,7 @@ class MoreGamesPanel final : public Clip {
     normalScale_.clear();
     if (Clip* rate = child("rateBtn")) {
       rate->on(PointerKind::Press, "rateBtnFun", [this](const PointerEvent& e) {
-        if (GameRoot* root = gameRoot(*this)) root->serviceLayer().rateBtnFun(e);
+        if (Ads* root = rootAds(*this)) root->serviceLayer().rateBtnFun(e);
       });
     }
     for (int k = 1; k <= kMoreGamesCount; ++k) {
@@ -65,7 +65,7 @@ class MoreGamesPanel final : public Clip {
       entry->setMouseChildren(false);  // the entry acts as one button
       menus::wire(entry, PointerKind::Press, "entryFun", [this, k](const PointerEvent& e) {
         pressEffect(e);
-        openOutside(gameRoot(*this), moreGameUrl(k));
+        openOutside(rootAds(*this), moreGameUrl(k));
       });
     }
     for (const char* name : {"yes", "rateBtn", "no"}) {
@@ -106,7 +106,7 @@ class PrivacyLink final : public Clip {
     addFrameScript(1, [this] {
       stop();
       menus::wire(this, PointerKind::Press, "privacyFun", [this](const PointerEvent&) {
-        GameRoot* root = gameRoot(*this);
+        Ads* root = rootAds(*this);
         if (root) root->playSound(kClickSound);
         openOutside(root, privacyPolicyUrl());
       });

@@ -1,6 +1,6 @@
 #include "app/pacing_clips.h"
 
-#include "app/game_root.h"
+#include "app/ads.h"
 #include "app/menus_detail.h"
 #include "services/ad_pacing.h"
 #include "services/service_layer.h"
@@ -21,11 +21,11 @@ class ShortCountdown final : public Clip {
       gotoAndPlay(kInputOffState);
     });
     addFrameScript(kInputOffState, [this] {
-      if (GameRoot* root = gameRoot(*this)) root->DisabledFunc();
+      if (Ads* root = rootAds(*this)) root->DisabledFunc();
     });
     addFrameScript(kLastState, [this] {
       stop();
-      GameRoot* root = gameRoot(*this);
+      Ads* root = rootAds(*this);
       if (!root) return;
       root->EnabledFunc();
       root->hint().AdColonyFun();
@@ -41,7 +41,7 @@ class LongCountdown final : public Clip {
 
   LongCountdown(const ClipClass& cls, Stage& stage) : Clip(cls, stage) {
     addFrameScript(kLastState, [this] {
-      GameRoot* root = gameRoot(*this);
+      Ads* root = rootAds(*this);
       if (!root) return;
       if (!root->pacing().gameExitPause) root->serviceLayer().showInterstitialAd();
       root->pacing().restartTimer();
@@ -59,14 +59,14 @@ class NetworkCheck final : public Clip {
       stop();
       menus::wire(child("retry_btn"), PointerKind::Click, "retryFun", [this](const PointerEvent&) {
         if (currentFrame() != 1) return;  // a check is under way
-        if (GameRoot* root = gameRoot(*this)) root->playSound("Button");
+        if (Ads* root = rootAds(*this)) root->playSound("Button");
         if (totalFrames() > 1) {
           gotoAndPlay(2);
-        } else if (GameRoot* root = gameRoot(*this)) {
+        } else if (Ads* root = rootAds(*this)) {
           root->pacing().isConnectionOn();
         }
       });
-      if (GameRoot* root = gameRoot(*this)) root->pacing().isConnectionOn();
+      if (Ads* root = rootAds(*this)) root->pacing().isConnectionOn();
     });
     // A one-state clip has no wheel to turn: its button checks again at once.
     if (totalFrames() > 1) addFrameScript(totalFrames(), [this] { gotoAndStop(1); });

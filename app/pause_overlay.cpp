@@ -1,6 +1,6 @@
 #include "app/pause_overlay.h"
 
-#include "app/game_root.h"
+#include "app/ads.h"
 #include "clock/play_clock.h"
 #include "platform/clip/stage.h"
 #include "services/service_layer.h"
@@ -24,7 +24,7 @@ PauseOverlay::PauseOverlay(const ClipClass& cls, Stage& stage) : Clip(cls, stage
   addFrameScript(1, [this] { setUp(); });
 }
 
-GameRoot* PauseOverlay::root() const { return gameRoot(*this); }
+Ads* PauseOverlay::root() const { return rootAds(*this); }
 
 void PauseOverlay::showPanel(bool on) {
   if (Clip* panel = child("InstPanel")) panel->setVisible(on);
@@ -33,7 +33,7 @@ void PauseOverlay::showPanel(bool on) {
 void PauseOverlay::setUp() {
   stop();
   showPanel(false);
-  GameRoot* ads = root();
+  Ads* ads = root();
   if (!ads) return;
 
   Clip* effects = child("bg_snd");

@@ -8,7 +8,7 @@
 
 namespace bg {
 
-class GameRoot;
+class Ads;
 
 class PauseOverlay final : public Clip {
  public:
@@ -22,7 +22,7 @@ class PauseOverlay final : public Clip {
   /// The set-up of state 1: panel hidden, switch showing the effects setting, buttons wired.
   void setUp();
   /// The root controller, or nullptr when the overlay is placed under another root.
-  GameRoot* root() const;
+  Ads* root() const;
   /// Shows or hides the instructions panel, when the art has one.
   void showPanel(bool on);
 };

@@ -34,9 +34,10 @@ void BM_ReleaseAgainstEveryRule(benchmark::State& state) {
   busyScene(w);
   Ads& a = w.ads();
   auto rules = dropRules();
+  const DropScene scene = a.inventory().dropScene();
   for (auto _ : state) {
     int held = 0;
-    for (const DropRule& r : rules) held += dropRuleHolds(r, a, r.item);
+    for (const DropRule& r : rules) held += dropRuleHolds(r, scene, r.item);
     benchmark::DoNotOptimize(held);
   }
   state.counters["rules"] = double(rules.size());
@@ -48,7 +49,7 @@ void BM_ReleaseOfAMiss(benchmark::State& state) {
   if (w.status() != 0) return state.SkipWithError(w.output().c_str());
   busyScene(w);
   constexpr int kKettle = 10;  // four rules name it, each tried up to its target
-  for (auto _ : state) benchmark::DoNotOptimize(findDropRule(w.ads(), kKettle));
+  for (auto _ : state) benchmark::DoNotOptimize(findDropRule(w.ads().inventory().dropScene(), kKettle));
 }
 BENCHMARK(BM_ReleaseOfAMiss)->Unit(benchmark::kMicrosecond);
 

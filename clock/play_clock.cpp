@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <tuple>
 
-#include "app/game_root.h"
 #include "platform/system/sound.h"
 #include "services/ad_pacing.h"
 #include "state/my_var.h"
@@ -42,14 +41,14 @@ bool isClockPair(const std::string& min, const std::string& sec) {
 
 void PlayClock::playSound(const std::string& name) {
   if (ef_mut_) return;
-  if (root_.sound().play(name)) subSoundClass_ = name;
+  if (sound_.play(name)) subSoundClass_ = name;
 }
 
 bool PlayClock::clockCounts() {
   if (timerbool_ || gametimePause_) return false;
-  if (!root_.inGame() || root_.inBackground()) return false;
+  if (!inPlay_()) return false;
   if (MyVar::monVal || MyVar::Hint_clicked) return false;
-  return !root_.pacing().countdownRunning();
+  return !pacing_.countdownRunning();
 }
 
 void PlayClock::gametimer() {
@@ -58,26 +57,26 @@ void PlayClock::gametimer() {
   min_ = twoDigits(timerunss_ / kSecondsPerMinute);
   sec_ = twoDigits(timerunss_ % kSecondsPerMinute);
   score_ += kScorePerSecond;
-  if (Clip* text = root_.view().child(kClockText)) text->setText(min_ + ":" + sec_);
+  if (Clip* text = view_.child(kClockText)) text->setText(min_ + ":" + sec_);
 }
 
 void PlayClock::startGameTimer() {
-  Scheduler& clock = root_.scheduler();
+  Scheduler& clock = scheduler_;
   // Only one clock timer may run, or seconds would count twice.
   clock.cancel(gid_);
   gid_ = clock.every(
-      kTickMs, [this] { gametimer(); }, root_.view().ref());
+      kTickMs, [this] { gametimer(); }, view_.ref());
 }
 
-void PlayClock::stopGameTimer() { root_.scheduler().cancel(gid_); }
+void PlayClock::stopGameTimer() { scheduler_.cancel(gid_); }
 
 void PlayClock::mutefun(const PointerEvent&) {
   playSound(kClickSound);
   if (gametimePause_) return;
-  if (Clip* overlay = root_.view().child(kOverlay)) overlay->setVisible(true);
+  if (Clip* overlay = view_.child(kOverlay)) overlay->setVisible(true);
   gametimePause_ = true;
   timerbool_ = true;
-  root_.pacing().stopTimer();
+  pacing_.stopTimer();
   stopGameTimer();
 }
 
@@ -85,16 +84,16 @@ void PlayClock::MutePauseFun() {
   playSound(kClickSound);
   timerbool_ = false;
   gametimePause_ = false;
-  root_.pacing().resumeTimer();
+  pacing_.resumeTimer();
   startGameTimer();
 }
 
 void PlayClock::bg_sndfun(const PointerEvent&) {
   playSound(kClickSound);
-  Clip* effects = root_.view().find(kEffectsSwitch);
+  Clip* effects = view_.find(kEffectsSwitch);
   if (!ef_mut_) {
     ef_mut_ = true;
-    root_.sound().stopAll();
+    sound_.stopAll();
     if (effects) effects->gotoAndStop(kEffectsOffState);
   } else {
     ef_mut_ = false;
@@ -104,7 +103,7 @@ void PlayClock::bg_sndfun(const PointerEvent&) {
 }
 
 void PlayClock::BgonFun() {
-  if (Clip* effects = root_.view().find(kEffectsSwitch)) effects->gotoAndStop(kEffectsOnState);
+  if (Clip* effects = view_.find(kEffectsSwitch)) effects->gotoAndStop(kEffectsOnState);
 }
 
 void PlayClock::atStart() {

@@ -1,7 +1,9 @@
 #pragma once
 // The play clock, the score, the pause and the click sound: a part of the root controller.
+#include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clip/clip.h"
@@ -10,12 +12,18 @@
 
 namespace bg {
 
-class GameRoot;
+class AdPacing;
 class SaveRecord;
+class SoundPlayer;
 
 class PlayClock {
  public:
-  explicit PlayClock(GameRoot& root) : root_(root) {}
+  /// Whether the player is in the game with the app in front.
+  using InPlayFn = std::function<bool()>;
+  /// The clock ticks on `scheduler`, plays on `sound`, shows its text, overlay and effects switch in the root
+  /// view `view`, counts only while `inPlay`, and halts the advert pacing `pacing` while the game is paused.
+  PlayClock(Scheduler& scheduler, SoundPlayer& sound, Clip& view, InPlayFn inPlay, AdPacing& pacing)
+      : scheduler_(scheduler), sound_(sound), view_(view), inPlay_(std::move(inPlay)), pacing_(pacing) {}
 
   /// Period of the play clock's timer in milliseconds.
   static constexpr double kTickMs = 1000;
@@ -74,7 +82,11 @@ class PlayClock {
   /// Whether a tick now counts: in the game, in front, not paused, and no notice, prompt or countdown up.
   bool clockCounts();
 
-  GameRoot& root_;
+  Scheduler& scheduler_;
+  SoundPlayer& sound_;
+  Clip& view_;
+  InPlayFn inPlay_;
+  AdPacing& pacing_;
   int timerunss_ = 0;
   std::string min_ = "0", sec_ = "0";
   int score_ = 0;

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "app/game_root.h"
 #include "inventory/drop_rules.h"
 #include "inventory/feeding_view.h"
 #include "inventory/inventory_strip.h"
 #include "state/game_data.h"
+#include "state/game_root.h"
 #include "state/my_var.h"
 
 namespace bg {
@@ -149,7 +149,7 @@ void InventoryStrip::FlowerAddTakeFun() {
 }
 
 bool InventoryStrip::placeCountedUnit(const DropRule& rule, const CountedItem& c) {
-  Clip* base = dropRuleBase(rule, root_);
+  Clip* base = dropRuleBase(rule, dropScene());
   Clip* holder = ruleClip(base, rule.clip);
   if (!holder) return false;
   for (int k = kFirstFlag; k <= c.units; ++k) {

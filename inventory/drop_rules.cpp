@@ -2,9 +2,7 @@
 
 #include <string_view>
 
-#include "app/game_root.h"
-#include "inventory/inventory_strip.h"
-#include "scenes/scene_navigation.h"
+#include "platform/clip/clip.h"
 #include "state/game_data.h"
 #include "state/instance_names.h"
 #include "state/my_var.h"
@@ -200,19 +198,18 @@ Clip* ruleClip(Clip* base, const char* path) {
   return *path ? base->find(path) : base;
 }
 
-Clip* dropRuleBase(const DropRule& rule, GameRoot& root) {
-  if (rule.panelRule()) return root.inventory().panelClip();
-  return root.scenes().MClip();
+Clip* dropRuleBase(const DropRule& rule, const DropScene& scene) {
+  return rule.panelRule() ? scene.panel : scene.closeUp;
 }
 
-bool dropRuleHolds(const DropRule& rule, GameRoot& root, int item) {
+bool dropRuleHolds(const DropRule& rule, const DropScene& scene, int item) {
   if (rule.item != item) return false;
-  Clip* base = dropRuleBase(rule, root);
+  Clip* base = dropRuleBase(rule, scene);
   if (!base) return false;
   if (rule.panelRule()) {
     if (base->currentFrame() != rule.panelState) return false;
   } else {
-    if (root.view().currentFrame() != rule.screen || MyVar::DragClip) return false;
+    if (scene.screen != rule.screen || MyVar::DragClip) return false;
     if (!namesCloseUp(base->name(), rule.closeUp) || base->currentFrame() != closeup::kZoomedState) return false;
   }
   for (const StoreEntry& t : rule.needs)
@@ -223,13 +220,12 @@ bool dropRuleHolds(const DropRule& rule, GameRoot& root, int item) {
     if (!c || (c->currentLabel() == l.label) != l.at) return false;
   }
   Clip* target = ruleClip(base, rule.hit);
-  Clip* called = root.inventory().calledClip();
-  return target && called && called->bounds().intersects(target->bounds());
+  return target && scene.called && scene.called->bounds().intersects(target->bounds());
 }
 
-const DropRule* findDropRule(GameRoot& root, int item) {
+const DropRule* findDropRule(const DropScene& scene, int item) {
   for (const DropRule& r : kRules)
-    if (dropRuleHolds(r, root, item)) return &r;
+    if (dropRuleHolds(r, scene, item)) return &r;
   return nullptr;
 }
 

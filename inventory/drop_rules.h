@@ -9,7 +9,6 @@
 
 namespace bg {
 
-class GameRoot;
 class Clip;
 
 /// A clip below the close-up (or the panel) that must be at a label, or must not be at it. An empty path
@@ -50,14 +49,23 @@ struct DropRule {
 /// The table, in the order the rules are tried.
 std::span<const DropRule> dropRules();
 
-/// Whether every condition of `rule` holds for a release of the carried item `item` now.
-bool dropRuleHolds(const DropRule& rule, GameRoot& root, int item);
+/// What a release is judged against: the screen shown, the open close-up (`MClip`), the examine panel and the
+/// carried icon `called`; each clip may be missing (nullptr).
+struct DropScene {
+  int screen = 0;
+  Clip* closeUp = nullptr;
+  Clip* panel = nullptr;
+  Clip* called = nullptr;
+};
 
-/// The first rule that holds for a release of `item` now, or nullptr (a miss).
-const DropRule* findDropRule(GameRoot& root, int item);
+/// Whether every condition of `rule` holds for a release of the carried item `item` in `scene`.
+bool dropRuleHolds(const DropRule& rule, const DropScene& scene, int item);
 
-/// The clip the rule's paths start from: the open close-up `MClip`, or the examine panel.
-Clip* dropRuleBase(const DropRule& rule, GameRoot& root);
+/// The first rule that holds for a release of `item` in `scene`, or nullptr (a miss).
+const DropRule* findDropRule(const DropScene& scene, int item);
+
+/// The clip the rule's paths start from: the open close-up, or the examine panel.
+Clip* dropRuleBase(const DropRule& rule, const DropScene& scene);
 
 /// The clip at dot path `path` below `base`; the empty path is `base` itself.
 Clip* ruleClip(Clip* base, const char* path);

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/game_root.h"
 #include "clock/play_clock.h"
 #include "inventory/counted_items.h"
+#include "inventory/drop_rules.h"
 #include "inventory/held_items.h"
 #include "platform/clip/code_classes.h"
 #include "platform/clip/stage.h"
+#include "scenes/scene_navigation.h"
+#include "state/game_root.h"
 #include "state/instance_names.h"
 #include "state/my_var.h"
 #include "state/save_record.h"
@@ -120,6 +122,11 @@ Clip* InventoryStrip::calledClip() { return root_.view().child("called"); }
 
 Clip* InventoryStrip::panelClip() { return root_.view().child("panel"); }
 
+DropScene InventoryStrip::dropScene() {
+  return {
+      .screen = root_.view().currentFrame(), .closeUp = scenes_.MClip(), .panel = panelClip(), .called = calledClip()};
+}
+
 void InventoryStrip::RemFun() {
   for (int k = 1; k <= item::kCount; ++k)
     if (Clip* ic = icon(k)) ic->gotoAndStop(1);
@@ -173,7 +180,7 @@ void InventoryStrip::inventrys() {
 
 void InventoryStrip::allremovedfuns() {
   Clip& a = root_.view();
-  root_.clock().stopGameTimer();
+  clock_.stopGameTimer();
   static const struct {
     const char* clip;
     const char* handler;

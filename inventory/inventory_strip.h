@@ -15,13 +15,19 @@ namespace bg {
 
 class GameRoot;
 class SaveRecord;
+class PlayClock;
+class SceneNavigation;
 struct DropRule;
+struct DropScene;
 struct CountedItem;
 struct ReturningTool;
 
 class InventoryStrip {
  public:
-  explicit InventoryStrip(GameRoot& root) : root_(root) {}
+  /// The strip stops the play clock `clock` when the game ends, and judges a drop against the close-up that
+  /// the scene navigation `scenes` has open.
+  InventoryStrip(GameRoot& root, PlayClock& clock, SceneNavigation& scenes)
+      : root_(root), clock_(clock), scenes_(scenes) {}
 
   /// Take animation timings in milliseconds: the plain zoom, each later step, the returning-tool flight.
   static constexpr double kZoomInMs = 500, kStepMs = 300, kReturnMs = 300;
@@ -76,6 +82,8 @@ class InventoryStrip {
   /// The carried-item clip, the examine panel (nullptr while absent).
   Clip* calledClip();
   Clip* panelClip();
+  /// What a release now is judged against: the screen, the open close-up, the panel and `called`.
+  DropScene dropScene();
 
   // --- the take animation
   /// Puts item `id` at the front of the strip and plays the take animation.
@@ -193,6 +201,8 @@ class InventoryStrip {
   void showCount(const CountedItem& c, int state);
 
   GameRoot& root_;
+  PlayClock& clock_;
+  SceneNavigation& scenes_;
   TaskHandle flight_;                     // the running stage of the take animation
   TaskHandle pulse_;                      // the running stage of a counted item's pulse
   const CountedItem* pulsing_ = nullptr;  // the item whose pulse runs now

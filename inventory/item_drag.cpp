@@ -3,13 +3,13 @@
 // reaction, a miss glides the picture back to where it was picked up.
 #include <cmath>
 
-#include "app/game_root.h"
 #include "inventory/counted_items.h"
 #include "inventory/drop_rules.h"
 #include "inventory/inventory_strip.h"
 #include "platform/clip/stage.h"
 #include "scenes/scene_navigation.h"
 #include "state/game_data.h"
+#include "state/game_root.h"
 #include "state/instance_names.h"
 #include "state/my_var.h"
 
@@ -63,7 +63,7 @@ void InventoryStrip::pannalscontentclicks(const PointerEvent& e) {
 
 void InventoryStrip::hitfunscheck(const PointerEvent&) {
   if (abcdefgh) return;
-  if (const DropRule* rule = findDropRule(root_, calledId)) {
+  if (const DropRule* rule = findDropRule(dropScene(), calledId)) {
     fireDropRule(*rule);
     return;
   }
@@ -81,7 +81,7 @@ void InventoryStrip::fireDropRule(const DropRule& rule) {
     if (const CountedItem* c = countedItem(rule.item)) placeCountedUnit(rule, *c);
     return;
   }
-  Clip* target = ruleClip(dropRuleBase(rule, root_), rule.clip);
+  Clip* target = ruleClip(dropRuleBase(rule, dropScene()), rule.clip);
   for (const StoreEntry& w : rule.sets) w.apply();
   coomonremo();
   abcdefgh = true;
@@ -160,7 +160,7 @@ void InventoryStrip::Piece_Fun() {
   // Input is not blocked during the wait after the drop: the player may have closed the farm lock's
   // close-up, or opened another one, in between. The view plays only if it is still the one shown; the
   // next opening goes on from the fitted pieces.
-  Clip* mv = root_.scenes().MClip();
+  Clip* mv = scenes_.MClip();
   if (!mv || mv->name() != kFarmLockCloseUp || mv->currentFrame() != closeup::kZoomedState) return;
   if (Clip* view = mv->child("box1")) view->gotoAndPlay(kFarmLockPlays);
 }

@@ -4,9 +4,9 @@
 #include <span>
 #include <string>
 
-#include "app/game_root.h"
 #include "inventory/reaction_clip.h"
 #include "platform/clip/assets.h"
+#include "state/game_root.h"
 #include "state/my_var.h"
 
 namespace bg {

@@ -2,12 +2,12 @@
 // close-up mv26 and the apple in the examine panel. State numbers without a label lie inside an animation.
 #include <array>
 
-#include "app/game_root.h"
 #include "inventory/inventory_strip.h"
 #include "inventory/pickups.h"
 #include "inventory/reaction_clip.h"
 #include "platform/clip/assets.h"
 #include "state/game_data.h"
+#include "state/game_root.h"
 #include "state/my_var.h"
 
 namespace bg {
@@ -137,7 +137,7 @@ class LogView final : public ReactionClip {
       stop();
       if (isFlagSet(V::HammerHitArr, 5) && !V::hammer5_hitted) {
         V::hammer5_hitted = true;
-        if (GameRoot* r = root()) r->inventory().HammerFun();
+        if (GameRoot* r = root()) r->HammerFun();
       }
       restWithPickup(*this, kAxe1);
     });
@@ -202,7 +202,7 @@ class BedView final : public ReactionClip {
       rest(isFlagSet(V::SeedboxHitArr, d_->n), "a5");
       if (isFlagSet(V::ForkHitArr, d_->n) && !*d_->forkGuard) {
         *d_->forkGuard = true;
-        if (GameRoot* r = root()) r->inventory().ForkFun();
+        if (GameRoot* r = root()) r->ForkFun();
       }
     });
     addFrameScript("a4", [this] { block(); });
@@ -222,7 +222,7 @@ class BedView final : public ReactionClip {
   void kettleBack() {
     if (!isFlagSet(V::KettleHitArr, d_->m) || *d_->kettleGuard) return;
     *d_->kettleGuard = true;
-    if (GameRoot* r = root()) r->inventory().KettleFun();
+    if (GameRoot* r = root()) r->KettleFun();
   }
 
   const BedDef* d_;
@@ -243,7 +243,7 @@ class HammerTarget final : public ReactionClip {
       bool* guard = kPegGuards[size_t(k - 1)];
       if (!isFlagSet(V::HammerHitArr, k) || *guard) return;
       *guard = true;
-      if (GameRoot* r = root()) r->inventory().HammerFun();  // the hammer comes back and input is unblocked
+      if (GameRoot* r = root()) r->HammerFun();  // the hammer comes back and input is unblocked
     });
   }
 };
@@ -267,7 +267,7 @@ class AppleView final : public ReactionClip {
     addFrameScript(kLensEnd, [this] {
       stop();
       V::AppleClue = true;
-      if (GameRoot* r = root()) r->inventory().LensFun();  // the lens comes back and input is unblocked
+      if (GameRoot* r = root()) r->LensFun();  // the lens comes back and input is unblocked
       gotoAndStop("a3");
     });
   }

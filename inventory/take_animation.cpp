@@ -3,10 +3,10 @@
 // after a use skip the zoom and fly in from a fixed spot.
 #include <algorithm>
 
-#include "app/game_root.h"
 #include "inventory/tools.h"
 #include "platform/clip/stage.h"
 #include "state/game_data.h"
+#include "state/game_root.h"
 #include "state/my_var.h"
 
 namespace bg {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/game_root.h"
 #include "state/game_data.h"
+#include "state/game_root.h"
 #include "state/my_var.h"
 
 namespace bg {

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "app/game_root.h"
 #include "platform/clip/assets.h"
 #include "platform/clip/stage.h"
 #include "platform/render/overlap.h"
 #include "puzzles/doors.h"
+#include "state/game_root.h"
 #include "state/my_var.h"
 
 namespace bg {

@@ -2,11 +2,11 @@
 // the other, each drop rule bound to the label the previous use reached; then the lid lifts off onto the
 // level marks, the clue of the Level lock. Each resting state moves on at once when the next use was made on
 // an earlier visit, so reopening the panel settles on the furthest state reached.
-#include "app/game_root.h"
 #include "platform/clip/assets.h"
 #include "platform/clip/clip.h"
 #include "puzzles/door_classes.h"
 #include "state/game_data.h"
+#include "state/game_root.h"
 #include "state/my_var.h"
 
 namespace bg {

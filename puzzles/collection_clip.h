@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "app/game_root.h"
 #include "platform/clip/clip.h"
 #include "state/flag_array.h"
+#include "state/game_root.h"
 
 namespace bg {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "app/game_root.h"
 #include "platform/clip/assets.h"
 #include "platform/clip/clip.h"
 #include "puzzles/door_classes.h"
 #include "state/game_data.h"
+#include "state/game_root.h"
 #include "state/my_var.h"
 
 namespace bg {

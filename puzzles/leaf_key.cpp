@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "app/game_root.h"
 #include "platform/clip/assets.h"
 #include "platform/clip/stage.h"
 #include "platform/render/overlap.h"
 #include "puzzles/door_classes.h"
 #include "puzzles/lock_view.h"
 #include "state/game_data.h"
+#include "state/game_root.h"
 #include "state/my_var.h"
 
 namespace bg {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/game_root.h"
 #include "state/game_data.h"
+#include "state/game_root.h"
 #include "state/my_var.h"
 
 namespace bg {

@@ -1,8 +1,8 @@
 #include "puzzles/lock_view.h"
 
-#include "app/game_root.h"
 #include "platform/clip/stage.h"
 #include "state/game_data.h"
+#include "state/game_root.h"
 #include "state/my_var.h"
 
 namespace bg {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "app/game_root.h"
 #include "platform/clip/assets.h"
 #include "platform/clip/stage.h"
 #include "state/game_data.h"
+#include "state/game_root.h"
 #include "state/my_var.h"
 
 namespace bg {

@@ -2,13 +2,12 @@
 
 #include <array>
 
-#include "app/game_root.h"
-#include "inventory/inventory_strip.h"
 #include "platform/clip/stage.h"
 #include "state/game_data.h"
 #include "state/instance_names.h"
 #include "state/my_var.h"
 #include "state/save_record.h"
+#include "state/shell.h"
 
 namespace bg {
 
@@ -194,7 +193,7 @@ void SceneNavigation::ballRingChecks(bool onClose) {
 void SceneNavigation::Down_btnFun(const PointerEvent&) {
   Clip& a = root_.view();
   root_.playSound("Button");
-  root_.inventory().RemFun();
+  restIcons_();
   const SceneDef* s = sceneOf(a.currentFrame());
   if (!s) return;
   ballRingChecks(/*onClose=*/true);
@@ -216,7 +215,7 @@ void SceneNavigation::Down_btnFun(const PointerEvent&) {
 void SceneNavigation::walk(int direction) {
   root_.playSound("Button");
   MyVar::TopCount = 0;
-  root_.inventory().RemFun();
+  restIcons_();
   const SceneDef* s = sceneOf(root_.view().currentFrame());
   if (!s) return;
   const char* to = direction > 0 ? s->right : s->left;
@@ -230,7 +229,7 @@ void SceneNavigation::Left_btnFun(const PointerEvent&) { walk(-1); }
 void SceneNavigation::Up_btnFun(const PointerEvent&) {
   root_.playSound("Button");
   MyVar::TopCount = 0;
-  root_.inventory().RemFun();
+  restIcons_();
 }
 
 void SceneNavigation::sceneScreen(int screen) {

@@ -1,8 +1,10 @@
 #pragma once
 // The six scenes, the arrows between them, and the close-ups that open and close: a part of the root
 // controller.
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clip/clip.h"
@@ -10,12 +12,15 @@
 
 namespace bg {
 
-class GameRoot;
+class Shell;
 class SaveRecord;
 
 class SceneNavigation {
  public:
-  explicit SceneNavigation(GameRoot& root) : root_(root) {}
+  /// Puts every inventory icon back into its first state; each arrow does it first.
+  using RestIconsFn = std::function<void()>;
+  /// The arrows put the strip's icons at rest through `restIcons`.
+  SceneNavigation(Shell& root, RestIconsFn restIcons) : root_(root), restIcons_(std::move(restIcons)) {}
 
   /// The open, or last opened, close-up (`MClip`), or nullptr.
   Clip* MClip() const { return mClip_.get(); }
@@ -66,7 +71,8 @@ class SceneNavigation {
  private:
   void walk(int direction);
 
-  GameRoot& root_;
+  Shell& root_;
+  RestIconsFn restIcons_;
   ClipRef mClip_;
   std::map<int, int> stackPlace_;  // close-up k's stacking place before it was brought to the front (`ind`)
 };

@@ -1,11 +1,10 @@
 #include "services/ad_pacing.h"
 
-#include "app/game_root.h"
-#include "clock/play_clock.h"
 #include "platform/clip/clip.h"
 #include "platform/system/sound.h"
 #include "services/service_layer.h"
 #include "state/my_var.h"
+#include "state/shell.h"
 
 namespace bg {
 
@@ -48,8 +47,8 @@ Clip* AdPacing::countdown() const {
 }
 
 bool AdPacing::pacingCounts() const {
-  return !root_.inBackground() && root_.inGame() && !root_.clock().gametimePause() && !MyVar::monVal &&
-         !MyVar::Hint_clicked && !countdownRunning() && !root_.gameFinished() && !root_.isAdFree();
+  return !root_.inBackground() && root_.inGame() && !paused_() && !MyVar::monVal && !MyVar::Hint_clicked &&
+         !countdownRunning() && !root_.gameFinished() && !root_.isAdFree();
 }
 
 void AdPacing::timerFun() {
@@ -119,7 +118,7 @@ void AdPacing::isConnectionOn() {
     if (gameStarted && MyVar::monVal) {
       MyVar::monVal = false;
       if (!root_.isAdFree() && root_.inGame()) {
-        root_.serviceLayer().destroyAd();
+        services_.destroyAd();
         banner_new();
       }
     }
@@ -139,7 +138,7 @@ void AdPacing::isConnectionOn() {
 }
 
 void AdPacing::banner_new() {
-  if (root_.inGame()) root_.serviceLayer().showSmartBanner();
+  if (root_.inGame()) services_.showSmartBanner();
 }
 
 // --- the part's own state

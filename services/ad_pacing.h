@@ -3,7 +3,9 @@
 // game is in play the pacing counts down 420 seconds of real play and then lets the countdown clip in
 // `nMc` run, which ends in a full-screen advert; the count halts whenever the player is not really playing.
 // The network watch holds the game behind the notice `popUp` while no interface is active.
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/system/network.h"
 #include "platform/time/scheduler.h"
@@ -11,7 +13,8 @@
 
 namespace bg {
 
-class GameRoot;
+class Shell;
+class ServiceLayer;
 
 /// The look at the interfaces behind the network check. Walks the list in order: the first active one
 /// sets `hasWifi` and is named in `came`; each inactive one before it clears both flags; an empty list
@@ -32,7 +35,13 @@ class AdPacing {
   /// States of a running countdown that a deactivation freezes; later ones run on to their advert.
   static constexpr int kFirstFreezableState = 2, kLastFreezableState = 88;
 
-  explicit AdPacing(GameRoot& root) : root_(root) {}
+  /// The pacing shows and takes down adverts through the service layer `services`.
+  /// Whether the player has paused the game; the count halts while it is.
+  using PausedFn = std::function<bool()>;
+  /// The pacing shows and takes down adverts through the service layer `services` and asks `paused` whether
+  /// the game is paused.
+  AdPacing(Shell& root, ServiceLayer& services, PausedFn paused)
+      : root_(root), services_(services), paused_(std::move(paused)) {}
 
   double timeCnt = 0;                       // seconds of play left before the next advert countdown
   TaskHandle tInt;                          // the one-second pacing timer
@@ -83,7 +92,9 @@ class AdPacing {
   /// The countdown clip `ins`, or nullptr while none runs.
   Clip* countdown() const;
 
-  GameRoot& root_;
+  Shell& root_;
+  ServiceLayer& services_;
+  PausedFn paused_;
 };
 
 }  // namespace bg

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "app/game_root.h"
 #include "services/walkthrough_hint.h"
+#include "state/shell.h"
 
 namespace bg {
 
@@ -279,7 +279,7 @@ void ServiceLayer::AdColonyExample() {
   if (!video.supported()) return;
   std::weak_ptr<bool> alive = alive_;
   video.onAdEvent([this, alive](const VideoAdEvent& e) {
-    if (alive.lock()) root_.hint().handleInterstitialEvent(e);
+    if (alive.lock()) hint_.handleInterstitialEvent(e);
   });
   cur_app_id = android_app_id;
   cur_video_zone = android_video_zone;

@@ -16,11 +16,13 @@
 
 namespace bg {
 
-class GameRoot;
+class Shell;
+class WalkthroughHint;
 
 class ServiceLayer {
  public:
-  explicit ServiceLayer(GameRoot& root) : root_(root) {}
+  /// The layer hands the video adverts' events to the walkthrough hint `hint`.
+  ServiceLayer(Shell& root, WalkthroughHint& hint) : root_(root), hint_(hint) {}
 
   // --- settings, from the build
   std::string bta{kBannerUnitId};                     // banner unit; also the unit AdMob is initialised with
@@ -143,7 +145,8 @@ class ServiceLayer {
     };
   }
 
-  GameRoot& root_;
+  Shell& root_;
+  WalkthroughHint& hint_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

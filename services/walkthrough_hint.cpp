@@ -1,6 +1,5 @@
 #include "services/walkthrough_hint.h"
 
-#include "app/game_root.h"
 #include "platform/clip/clip.h"
 #include "platform/services/services.h"
 #include "platform/system/links.h"
@@ -8,6 +7,7 @@
 #include "services/outside_links.h"
 #include "services/service_layer.h"
 #include "state/my_var.h"
+#include "state/shell.h"
 
 namespace bg {
 
@@ -47,10 +47,10 @@ void WalkthroughHint::closePromptAndOpenPage() {
   root_.links().open(walkthroughPageUrl());
 }
 
-void WalkthroughHint::requestVideo() { video().requestVideo(root_.serviceLayer().android_video_zone); }
+void WalkthroughHint::requestVideo() { video().requestVideo(services_.android_video_zone); }
 
 void WalkthroughHint::playVideo() {
-  const std::string& zone = root_.serviceLayer().android_video_zone;
+  const std::string& zone = services_.android_video_zone;
   if (MyVar::yes_Clicked) {
     MyVar::yes_Clicked = false;
     if (video().supported() && !MyVar::screenDismiss && RequestFilled) {
@@ -82,7 +82,7 @@ void WalkthroughHint::AdColonyFun() {
 }
 
 void WalkthroughHint::handleInterstitialEvent(const VideoAdEvent& event) {
-  const ServiceLayer& layer = root_.serviceLayer();
+  const ServiceLayer& layer = services_;
   if (!event.ad.empty()) {
     zoneStr = event.ad.zoneId;
     if (zoneStr == layer.android_video_zone || zoneStr == layer.android_video_zone_sec) interstitialVideoAd = event.ad;

@@ -11,11 +11,13 @@
 
 namespace bg {
 
-class GameRoot;
+class Shell;
+class ServiceLayer;
 
 class WalkthroughHint {
  public:
-  explicit WalkthroughHint(GameRoot& root) : root_(root) {}
+  /// The hint takes its video zones from the service layer `services`.
+  WalkthroughHint(Shell& root, ServiceLayer& services) : root_(root), services_(services) {}
 
   // --- fields
   VideoAd interstitialVideoAd;  // the last advert an event delivered for the video zone
@@ -41,7 +43,8 @@ class WalkthroughHint {
   /// The video advert binding.
   AdColony& video();
 
-  GameRoot& root_;
+  Shell& root_;
+  ServiceLayer& services_;
 };
 
 }  // namespace bg

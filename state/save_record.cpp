@@ -9,9 +9,6 @@
 #include <variant>
 #include <vector>
 
-#include "app/game_root.h"
-#include "services/ad_pacing.h"
-#include "services/service_layer.h"
 #include "state/game_data.h"
 #include "state/my_var.h"
 
@@ -165,7 +162,7 @@ std::vector<SaveEntry> SaveRecord::entries() {
 }
 
 bool SaveRecord::saveFun() {
-  if (!root_.setUpDone() || !MyVar::so) return true;
+  if (!setUpDone_() || !MyVar::so) return true;
   KeyValueStore& so = *MyVar::so;
   for (const SaveEntry& e : entries()) std::visit(Writer{so, e.key}, e.slot);
   return so.flush();
@@ -174,7 +171,7 @@ bool SaveRecord::saveFun() {
 void SaveRecord::loadFun() {
   if (!MyVar::so) return;
   const KeyValueStore& so = *MyVar::so;
-  const LogFn& log = root_.log();
+  const LogFn& log = log_;
   for (const SaveEntry& e : entries()) {
     if (std::visit(Reader{so, e.key}, e.slot) == Read::bad && log) {
       log("save record: key '" + e.key + "' holds a bad value; the field keeps its default");
@@ -184,18 +181,6 @@ void SaveRecord::loadFun() {
     if (log) log("save record: key '" + key + "' " + what);
   };
   for (const RestoreCheck& check : checks_) check(report);
-}
-
-void SaveRecord::loadbtn_fun(const PointerEvent&) {
-  // The button is offered only for such a record; checked again so that no other record moves the view.
-  if (!canContinue()) return;
-  root_.playSound("Button");
-  if (!root_.isAdFree()) root_.serviceLayer().showSmartBanner();
-  loadFun();
-  MyVar::monopen = true;
-  root_.startPlay();
-  root_.pacing().restartTimer();  // counting on from the restored timeCnt, whatever the ad-free setting
-  root_.view().gotoAndStop(MyVar::lastFrame);
 }
 
 bool SaveRecord::canContinue() {

@@ -1,22 +1,24 @@
 #pragma once
 // The save record: a part of the root controller that writes the whole game to the local store "Bramblegate"
-// and reads it back on Continue. The state store's keys come from its field table; every other part hands the
-// record its own table of fields (state/part_fields.h).
+// and reads it back when the shell continues a game. The state store's keys come from its field table; every other part
+// hands the record its own table of fields (state/part_fields.h).
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "platform/clip/clip.h"
+#include "platform/core/log.h"
 #include "state/part_fields.h"
 #include "state/save_slots.h"
 
 namespace bg {
 
-class GameRoot;
-
 class SaveRecord {
  public:
-  explicit SaveRecord(GameRoot& root) : root_(root) {}
+  /// Whether the once-only game set-up has run; the record writes nothing before it has.
+  using SetUpDoneFn = std::function<bool()>;
+  /// The record asks `setUpDone` before it writes and reports bad values of a restore to `log`.
+  SaveRecord(SetUpDoneFn setUpDone, const LogFn& log) : setUpDone_(std::move(setUpDone)), log_(log) {}
 
   /// Adds the record's keys of the saved rows of a part's fields; they are written and restored with the rest.
   void addFields(const PartFields& fields);
@@ -37,9 +39,6 @@ class SaveRecord {
   /// Reads the record into the fields. A missing key, or a value of the wrong type, shape or range, leaves its
   /// field as it is (on the menu: its default) and never stops the rest.
   void loadFun();
-  /// The menu's Continue, on click: restores the record and enters its screen; nothing unless it offers
-  /// Continue.
-  void loadbtn_fun(const PointerEvent& e);
   /// Whether the record offers Continue: it holds data and a "lastFrame" naming screen 4 to 10.
   bool canContinue();
   /// A new game: the mirrored fields back to their defaults.
@@ -48,7 +47,8 @@ class SaveRecord {
   PartFields fields();
 
  private:
-  GameRoot& root_;
+  SetUpDoneFn setUpDone_;
+  const LogFn& log_;
   std::vector<SaveEntry> slots_;  // the parts' keys
   std::vector<RestoreCheck> checks_;
 

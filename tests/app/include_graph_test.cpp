@@ -1,6 +1,7 @@
-// The include graph of our own code: the game folders reach the root controller only through its narrow
-// interface (app/game_root.h), the platform knows nothing of the game, and no chain of includes comes back
-// to where it started. Read from the source tree itself, so a new include that breaks a rule fails here.
+// The include graph of our own code: the game folders never include the root controller's folder app/ (they
+// reach it through the interfaces in state/), the platform knows nothing of the game, and no chain of
+// includes comes back to where it started, neither from file to file nor from folder to folder. Read from the
+// source tree itself, so a new include that breaks a rule fails here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,13 +52,12 @@ bool inGameFolder(const std::string& path) {
   return false;
 }
 
-TEST(IncludeGraph, GameFoldersReachTheRootOnlyThroughItsInterface) {
+TEST(IncludeGraph, GameFoldersNeverIncludeTheRootsFolder) {
   const auto graph = includeGraph();
   ASSERT_TRUE(graph.count("app/ads.h")) << "no sources under " << kSource;
   for (const auto& [file, includes] : graph) {
     if (!inGameFolder(file)) continue;
-    for (const std::string& inc : includes)
-      EXPECT_TRUE(folderOf(inc) != "app" || inc == "app/game_root.h") << file << " includes " << inc;
+    for (const std::string& inc : includes) EXPECT_NE(folderOf(inc), "app") << file << " includes " << inc;
   }
 }
 
@@ -96,6 +96,30 @@ TEST(IncludeGraph, NoChainOfIncludesComesBackToItsStart) {
   for (const auto& [file, includes] : graph)
     if (mark[file] == Mark::none) visit(visit, file);
   EXPECT_TRUE(cycles.empty()) << cycles.front();
+}
+
+TEST(IncludeGraph, NoFolderReachesBackToItself) {
+  // The folders and, for each pair, one include that leads from the one to the other.
+  std::map<std::string, std::map<std::string, std::string>> folders;
+  for (const auto& [file, includes] : includeGraph())
+    for (const std::string& inc : includes)
+      if (inc.find('/') != std::string::npos && folderOf(inc) != folderOf(file))
+        folders[folderOf(file)].emplace(folderOf(inc), file + " includes " + inc);
+  ASSERT_TRUE(folders.count("app")) << "no sources under " << kSource;
+  // A folder is on a cycle when one of the folders it includes reaches it again.
+  for (const auto& [start, targets] : folders) {
+    std::set<std::string> seen;
+    std::vector<std::string> todo;
+    for (const auto& [to, why] : targets) todo.push_back(to);
+    while (!todo.empty()) {
+      const std::string at = todo.back();
+      todo.pop_back();
+      if (!seen.insert(at).second) continue;
+      if (auto it = folders.find(at); it != folders.end())
+        for (const auto& [to, why] : it->second) todo.push_back(to);
+    }
+    EXPECT_FALSE(seen.count(start)) << start << "/ reaches itself again through the folders it includes";
+  }
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& k : w.keys) so.remove(k);
     return 0;
   }
-  ads.record().loadbtn_fun(bg::PointerEvent{});
+  ads.loadbtn_fun(bg::PointerEvent{});
   for (const char* l : {"wait 100", "wait 1500", "tree", "deactivate", "activate"}) w.run(l);
 
   // The game's own record, read back, holds no value it would refuse.

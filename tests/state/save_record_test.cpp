@@ -291,7 +291,7 @@ TEST_F(SaveRecordTest, ContinueRestoresAndEntersTheSavedScreen) {
     stored["lastFrame"] = screen;
     saveStoredRecord();
     ads().once = false;
-    ads().record().loadbtn_fun(PointerEvent{});
+    ads().loadbtn_fun(PointerEvent{});
     EXPECT_EQ(ads().currentFrame(), screen);
     EXPECT_EQ(ads().clock().score(), kRootValues.at("score"));
     // The exit key is taken and, with the exit door shut again, not used up: it joins the strip.
@@ -313,7 +313,7 @@ TEST_F(SaveRecordTest, ContinueWithoutAnOfferChangesNothing) {
   so().set("lastFrame", int32_t{99});
   so().set("score", int32_t{500});
   const int screen = ads().currentFrame();
-  ads().record().loadbtn_fun(PointerEvent{});
+  ads().loadbtn_fun(PointerEvent{});
   EXPECT_EQ(ads().currentFrame(), screen);
   EXPECT_EQ(ads().clock().score(), 0);
   EXPECT_FALSE(ads().gametimeStart);
