@@ -22,11 +22,11 @@ std::string soundFileFault(const std::string& path) {
   if (!readAssetFile(path, kMaxSoundBytes, &bytes, &why)) return why;
   if (bytes.empty()) return "is empty";
   // SDL's own WAV decoder, the one the mixer's WAV loading rests on; it needs no initialised subsystem.
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec format{};
   Uint8* samples = nullptr;
   Uint32 length = 0;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!SDL_LoadWAV_RW(rw, 1, &spec, &samples, &length)) return std::string("does not decode: ") + SDL_GetError();
+  if (!SDL_LoadWAV_RW(rw, 1, &format, &samples, &length)) return std::string("does not decode: ") + SDL_GetError();
   SDL_FreeWAV(samples);
   return length == 0 ? "holds no sound" : "";
 }

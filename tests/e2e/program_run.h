@@ -66,11 +66,8 @@ struct ProgramRun {
   }
 };
 
-/// Runs the program on `script` with the data folder `dir`, as a fresh process.
-inline ProgramRun runProgram(const DataDir& dir, const std::string& script) {
-  std::string path = dir.path() + "/script.txt";
-  std::ofstream(path) << script;
-  std::string cmd = std::string(BG_BINARY) + " --headless --script " + path + " --data-dir " + dir.path();
+/// Runs the shell command `cmd` (the program, however it is started) and reads its JSON lines and status.
+inline ProgramRun runCommand(const std::string& cmd) {
   ProgramRun run;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return run;
@@ -82,9 +79,16 @@ inline ProgramRun runProgram(const DataDir& dir, const std::string& script) {
     run.lines.push_back(nlohmann::json::parse(line, nullptr, false));
     line.clear();
   }
-  int st = pclose(p);
+  const int st = pclose(p);
   run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   return run;
+}
+
+/// Runs the program on `script` with the data folder `dir`, as a fresh process.
+inline ProgramRun runProgram(const DataDir& dir, const std::string& script) {
+  std::string path = dir.path() + "/script.txt";
+  std::ofstream(path) << script;
+  return runCommand(std::string(BG_BINARY) + " --headless --script " + path + " --data-dir " + dir.path());
 }
 
 /// The splash sat through to the menu; with adverts, its interstitial closed by its close button.

@@ -49,23 +49,6 @@ std::string readOnlyCommand(const DataDir& dir, const std::string& script) {
          d + " " + d + " && exec " + run + "'";
 }
 
-ProgramRun runCommand(const std::string& cmd) {
-  ProgramRun run;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return run;
-  char buf[1 << 16];
-  std::string line;
-  while (fgets(buf, sizeof buf, p)) {
-    line += buf;
-    if (line.back() != '\n') continue;
-    run.lines.push_back(nlohmann::json::parse(line, nullptr, false));
-    line.clear();
-  }
-  const int st = pclose(p);
-  run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return run;
-}
-
 std::vector<nlohmann::json> trees(const ProgramRun& run) {
   std::vector<nlohmann::json> all;
   for (const auto& j : run.lines)
