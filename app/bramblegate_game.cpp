@@ -55,14 +55,15 @@ void BramblegateGame::deactivate() {
 }
 
 void BramblegateGame::coveredByAdvert(bool covered) {
-  covered_ = covered;
+  if (covered) ++covers_;
+  else if (covers_ > 0) --covers_;
   follow();
 }
 
 // A full-screen advert holds the game as the background does (clock, pacing, sound, a save), and the game
-// comes back only once it is both uncovered and in front.
+// comes back only once every advert over it has gone and it is in front.
 void BramblegateGame::follow() {
-  bool front = inFront_ && !covered_;
+  bool front = inFront_ && covers_ == 0;
   if (!ads_ || front == active_) return;
   active_ = front;
   if (front) {

@@ -27,7 +27,7 @@ class BramblegateGame final : public Game {
   Ads* ads_ = nullptr;
   bool active_ = true;    // the root controller was last told the app is in front
   bool inFront_ = true;   // the platform's lifecycle: the app is in front
-  bool covered_ = false;  // a full-screen advert covers the game
+  int covers_ = 0;        // full-screen adverts over the game: an interstitial, a video, or both
 };
 
 /// The build settings the host needs: the store's host and this app's id in the store.

@@ -58,8 +58,8 @@ class Game {
   /// The app came to the front / went to the background.
   virtual void activate() = 0;
   virtual void deactivate() = 0;
-  /// A full-screen advert covers the game (true) or has gone (false): while covered the game is held as in
-  /// the background, whether or not the app is in front.
+  /// A full-screen advert (interstitial or video) covers the game (true) or has gone (false): while any
+  /// covers it the game is held as in the background, whether or not the app is in front.
   virtual void coveredByAdvert(bool covered) = 0;
   /// The process is about to end (window closed, quit): the last moment to keep anything.
   virtual void quitting() = 0;

@@ -53,6 +53,7 @@ bool SimulatedAdColony::show(const VideoAd& ad) {
 
 void SimulatedAdColony::present() {
   onScreen_ = true;
+  settings_.cover(true);
   if (screen_)
     screen_->showFullscreen(FullscreenKind::Video,
                             {later_.guard([this] { close(); }), later_.guard([this] { tap(); })});
@@ -65,6 +66,7 @@ bool SimulatedAdColony::close() {
   VideoAd ad = showing_;
   showing_ = {};
   if (screen_) screen_->hideFullscreen(FullscreenKind::Video);
+  settings_.cover(false);
   later_.after(0, [this, ad] { send(VideoAdEventKind::Closed, ad, ad.zoneId); });
   return true;
 }

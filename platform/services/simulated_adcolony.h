@@ -1,6 +1,7 @@
 #pragma once
 // The video advert binding simulated on the desktop: a request is filled after a short delay (unless a
-// script says otherwise), the video is drawn by the game itself and plays until the player closes it.
+// script says otherwise), the video is drawn by the game itself and plays until the player closes it; while
+// it is on screen it covers the game as the interstitial does.
 // Events come in the real service's order: request filled, then opened on show, then closed.
 #include <map>
 #include <set>

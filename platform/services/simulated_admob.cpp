@@ -23,10 +23,6 @@ SimulatedAdMob::~SimulatedAdMob() {
   if (onScreen_ && screen_) screen_->hideFullscreen(FullscreenKind::Interstitial);
 }
 
-void SimulatedAdMob::cover(bool covered) {
-  if (settings_.coverGame) settings_.coverGame(covered);
-}
-
 void SimulatedAdMob::init(const std::string& adUnitId) {
   initialised_ = true;
   bannerUnit_ = adUnitId;
@@ -154,7 +150,7 @@ bool SimulatedAdMob::showInterstitial() {
 
 void SimulatedAdMob::present() {
   onScreen_ = true;
-  cover(true);
+  settings_.cover(true);
   if (screen_)
     screen_->showFullscreen(FullscreenKind::Interstitial,
                             {later_.guard([this] { closeInterstitial(); }), later_.guard([this] { tapAdvert(); })});
@@ -166,7 +162,7 @@ bool SimulatedAdMob::closeInterstitial() {
   onScreen_ = false;
   interstitial_ = InterstitialState::None;
   if (screen_) screen_->hideFullscreen(FullscreenKind::Interstitial);
-  cover(false);
+  settings_.cover(false);
   emit([this] {
     if (auto fn = screenDismissed_) fn();
   });

@@ -60,8 +60,6 @@ class SimulatedAdMob final : public AdMob {
   void finishBannerLoad();
   void finishInterstitialLoad();
   void present();
-  /// Tells the host that the interstitial covers the game, or no longer does.
-  void cover(bool covered);
   void drawBanner();
   void hideBanner();
   std::optional<std::string> loadProblem(const std::string& unit) const;

@@ -9,8 +9,8 @@
 // - the rating prompt counts launches and events in memory for the run, so across runs it starts afresh;
 //   the player's answer comes from scripts (`service rate now|later|never`).
 // Closing the banner by its button takes it away without an event, as if the player hid it.
-// An interstitial on screen covers the game as a phone's full-screen advert does, which sends the app to
-// the background: `coverGame` is told when it comes up and when it goes.
+// An interstitial or a video on screen covers the game as a phone's full-screen advert does, which sends the
+// app to the background: `coverGame` is told when each comes up and when it goes.
 #include <functional>
 #include <string>
 
@@ -23,7 +23,7 @@ inline constexpr int kStandardBannerWidth = 320;
 /// Opens a web or store address outside the app.
 using LinkFn = std::function<void(const std::string& url)>;
 
-/// The full-screen advert came up over the game (true) or went (false).
+/// A full-screen advert came up over the game (true) or went (false); each true is followed by one false.
 using CoverFn = std::function<void(bool covered)>;
 
 /// Settings of the simulated set.
@@ -36,7 +36,12 @@ struct SimulationSettings {
   std::string storeHost;                     // host of the store's pages, e.g. "store.example.com"
   std::string storeAppId;                    // this app's identifier in the store
   LinkFn openLink;                           // opens the store's rating page
-  CoverFn coverGame;                         // the interstitial covers the game / leaves it
+  CoverFn coverGame;                         // a full-screen advert covers the game / leaves it
+
+  /// Tells `coverGame`, when there is one, that a full-screen advert came up or went.
+  void cover(bool covered) const {
+    if (coverGame) coverGame(covered);
+  }
 };
 
 }  // namespace bg

@@ -1,12 +1,16 @@
 // Every picture shipped in assets/art is a picture: the start-up reads only its size, so a file that
-// does not rasterise would otherwise show up as a blank on some screen.
+// does not rasterise would otherwise show up as a blank on some screen. And every one is placed by a clip:
+// a picture no clip names is a part left behind when its clip was redrawn, yet the browser's download
+// carries it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "platform/render/raster.h"
+#include "tests/game/game_harness.h"
 
 namespace bg::test {
 namespace {
@@ -40,6 +44,16 @@ TEST(ShippedArt, EveryPictureRasterisesAtItsOwnSizeWithSomethingOpaque) {
     ++checked;
   }
   EXPECT_GT(checked, 0);
+}
+
+TEST(ShippedArt, EveryPictureIsPlacedBySomeClip) {
+  GameHarness h;
+  ASSERT_EQ(h.run(""), 0) << h.output();
+  std::set<std::string> placed;
+  for (const auto& [name, cls] : h.host().assets().classes())
+    for (const ArtDef& art : cls->art) placed.insert(art.file);
+  for (const auto& e : std::filesystem::directory_iterator(BG_ASSET_DIR "/art"))
+    EXPECT_TRUE(placed.count(e.path().filename().string())) << e.path() << " is placed by no clip";
 }
 
 }  // namespace

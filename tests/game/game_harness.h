@@ -79,6 +79,8 @@ class GameHarness {
   std::string output() const { return out_.str(); }
 
   Ads& ads() { return *game_->ads(); }
+  /// The game as the host sees it, for its lifecycle (`activate`, `deactivate`) outside a script.
+  BramblegateGame& game() { return *game_; }
   /// Presses and releases at the centre of the clip at `path`, as the driver's `tap` does; false if no player
   /// could touch it (absent, hidden, or outside the view).
   bool tap(const std::string& path) {

@@ -366,5 +366,70 @@ TEST(AdPacing, AnInterstitialOnScreenHoldsTheClockUntilItCloses) {
   EXPECT_EQ(r[13]["value"], false);
 }
 
+// A video advert covers the game as the interstitial does, whether the hint's yes or the short countdown's end
+// brought it up: the game is saved as it comes up (a run killed under it continues from there), neither clock
+// nor pacing moves while it plays, even after a trip to the background and back under it, and both count
+// again once it is closed. An interstitial that comes and goes over the video leaves the game held until the
+// video has gone too.
+TEST(AdPacing, AVideoOnScreenHoldsTheGameUntilItCloses) {
+  struct Case {
+    const char* what;
+    void (*bringUp)(GameHarness& h);
+    bool interstitialOver;
+  };
+  const auto hintVideo = [](GameHarness& h) {
+    ASSERT_TRUE(h.tap("walk_btn"));
+    ASSERT_TRUE(h.tap("watch_vid.vid_Btn"));
+  };
+  const Case cases[] = {
+      {"the hint's video", hintVideo, false},
+      {"the short countdown's video",
+       [](GameHarness& h) {
+         startCountdown(h, "Symbol1copy4_8");
+         waitForState(h, 100);
+       },
+       false},
+      {"the hint's video with an interstitial over it", hintVideo, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameHarness h;
+    ASSERT_EQ(h.run(GameHarness::newGame()), 0) << h.output();
+    h.game().activate();
+    h.wait(3 * kTick);
+    Ads& a = h.ads();
+    auto& video = dynamic_cast<SimulatedServices&>(a.host().services()).simulatedAdColony();
+    c.bringUp(h);
+    h.wait(0);
+    ASSERT_TRUE(video.playing());
+    const int held = a.clock().timerunss();
+    const double left = a.pacing().timeCnt;
+    EXPECT_TRUE(a.timedeactive) << "held as in the background";
+    EXPECT_EQ(MyVar::so->getInt("timerunss"), held) << "saved as it came up";
+
+    h.wait(5 * kTick);
+    h.game().deactivate();
+    h.game().activate();
+    h.wait(5 * kTick);
+    EXPECT_EQ(a.clock().timerunss(), held) << "the app back in front does not uncover the game";
+    EXPECT_EQ(a.pacing().timeCnt, left);
+    if (c.interstitialOver) {
+      a.serviceLayer().showInterstitialAd();
+      h.wait(1000);
+      ASSERT_TRUE(h.tap("overlay.service_interstitial.close_btn"));
+      h.wait(5 * kTick);
+      EXPECT_EQ(a.clock().timerunss(), held) << "the video still covers the game";
+      EXPECT_TRUE(a.timedeactive);
+    }
+
+    ASSERT_TRUE(h.tap("overlay.service_video.close_btn"));
+    h.wait(0);
+    EXPECT_FALSE(a.timedeactive);
+    h.wait(5 * kTick);
+    EXPECT_EQ(a.clock().timerunss(), held + 5) << "counting again once it is closed";
+    EXPECT_EQ(a.pacing().timeCnt, left - 5);
+  }
+}
+
 }  // namespace
 }  // namespace bg::test

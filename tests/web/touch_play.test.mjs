@@ -15,7 +15,8 @@ import { fileURLToPath } from 'node:url';
 
 import { startStaticServer } from './lib/static_server.mjs';
 import { DesktopGame } from './lib/desktop_game.mjs';
-import { Phone, PHONE, launchChromium, poll } from './lib/phone.mjs';
+import { Phone, PHONE, DESIGN, launchChromium, poll } from './lib/phone.mjs';
+import { decodePng } from './lib/png_compare.mjs';
 import { TwinPlay } from './lib/twin_play.mjs';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -28,6 +29,22 @@ const pixels = { width: PHONE.viewport.width * PHONE.deviceScaleFactor, height: 
 // The splash runs its 5 s wait and its animation in real time before the menu comes.
 const SPLASH_MS = 40000;
 const flag = (i) => (arr) => Array.isArray(arr) && arr[i] === 'true';
+
+/** The share of the pixels of a decoded picture of the whole view, inside `box` (design pixels), that are dark. */
+function darkShare(png, box) {
+  const sx = png.width / DESIGN.width;
+  const sy = png.height / DESIGN.height;
+  let dark = 0;
+  let all = 0;
+  for (let y = Math.ceil(box.y * sy); y < Math.floor((box.y + box.h) * sy); y++) {
+    for (let x = Math.ceil(box.x * sx); x < Math.floor((box.x + box.w) * sx); x++) {
+      const i = (y * png.width + x) * 4;
+      all++;
+      if (Math.max(png.data[i], png.data[i + 1], png.data[i + 2]) < 90) dark++;
+    }
+  }
+  return dark / all;
+}
 
 test('the web build played by touch on a phone matches the desktop and continues after a reload', async (t) => {
   for (const [what, file] of [['the built site', path.join(site, 'index.html')], ['the desktop game', desktopBinary]]) {
@@ -149,6 +166,31 @@ test('the web build played by touch on a phone matches the desktop and continues
     await poll(async () => ((await phone.syncs()) > before ? true : undefined), async () => `a completed sync (syncs stays ${before})`, 10000);
   });
 
+  // The browser alone plays on from here, so the desktop's last save stays the browser's last kept one.
+  await step('a save the browser refuses puts the notice up on the return and keeps the last save', async () => {
+    const notice = 'overlay.save_notice';
+    await phone.backToFront();
+    const before = await phone.syncs();
+    const left = await phone.bounds('Left_btn');
+    await phone.tap(left.x + left.w / 2, left.y + left.h / 2);
+    await phone.waitField('screen', (s) => s === 4, '4 (the scene left of it)');
+    await phone.waitRest();
+    const clear = decodePng(await phone.screenshot());
+    await phone.refuseStorage();
+    await phone.goToBackground();
+    await poll(async () => ((await phone.logs()).some((l) => l.includes('did not keep it')) ? true : undefined),
+      () => 'the store to log the refused save', 10000);
+    assert.equal(await phone.syncs(), before, 'a refused save counted as kept');
+    await phone.backToFront();
+    await poll(async () => ((await phone.bounds(notice)) ? true : undefined), () => `${notice} to come up`, 5000);
+    await phone.waitRest();
+    const box = await phone.bounds(notice);
+    const shown = decodePng(await phone.screenshot());
+    // The notice's dark strip covers most of its box; the scene there before was sky and leaves.
+    assert.ok(darkShare(clear, box) < 0.1, `the scene under the notice was already dark: ${darkShare(clear, box)}`);
+    assert.ok(darkShare(shown, box) > 0.6, `the notice is not drawn: ${darkShare(shown, box)} of its box is dark`);
+  });
+
   await step('after a reload, Continue takes the game up where it was left', async () => {
     // The desktop game ends as a closed tab does; a new one starts on its data folder.
     desktop.child.kill('SIGKILL');
@@ -160,7 +202,7 @@ test('the web build played by touch on a phone matches the desktop and continues
     await twin.tap('overlay.service_interstitial.close_btn');
     await matches('menu-with-continue');
     await twin.tap('loadbtn', { startsClock: true });
-    await phone.waitField('screen', (s) => s === 5, '5 (the scene the game was left in)');
+    await phone.waitField('screen', (s) => s === 5, '5 (the scene of the last kept save)');
     assert.ok(flag(1)(await phone.field('TrowelTakeArr')), 'the trowel is no longer taken');
     assert.ok(flag(1)(await phone.field('TrowelHitArr')), 'the trowel is no longer used');
     assert.ok((await phone.field('Ads.timerunss')) >= savedSeconds, 'the play clock went back');

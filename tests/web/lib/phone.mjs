@@ -256,6 +256,24 @@ export class Phone {
     });
   }
 
+  /** The page comes back to the front: the document reports itself visible again and `visibilitychange` fires. */
+  backToFront() {
+    return this.page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => false });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'visible' });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+  }
+
+  /** From now on the browser's storage refuses every write, as a full or blocked localStorage does. */
+  refuseStorage() {
+    return this.page.evaluate(() => {
+      Storage.prototype.setItem = () => {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      };
+    });
+  }
+
   /** The number of saves kept in the browser's storage. */
   syncs() {
     return this.page.evaluate(() => window.bramblegate.syncs);
