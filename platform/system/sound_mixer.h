@@ -41,6 +41,7 @@ class SoundMixer {
   void stopAll() { count_ = 0; }
   /// While paused the output is silence and every sound keeps its place.
   void setPaused(bool paused) { paused_ = paused; }
+  /// True between setPaused(true) and setPaused(false).
   bool paused() const { return paused_; }
   /// Sounds started and not yet at their end (paused ones included).
   int playing() const { return count_; }
