@@ -47,13 +47,14 @@ function wavPeak(file) {
 }
 
 // Runs in the page before the game: every sample SDL's audio hands the browser is measured, the loudest kept
-// in window.bgLoudest. SDL sets its processor's onaudioprocess; the measure runs right after it filled the
-// buffer.
+// in window.bgLoudest, and its audio context kept in window.bgAudio. SDL sets its processor's onaudioprocess;
+// the measure runs right after it filled the buffer.
 function measureTheSound() {
   window.bgLoudest = 0;
   const create = AudioContext.prototype.createScriptProcessor;
   AudioContext.prototype.createScriptProcessor = function (...args) {
     const node = create.apply(this, args);
+    window.bgAudio = this;
     Object.defineProperty(node, 'onaudioprocess', {
       set(fill) {
         node.addEventListener('audioprocess', (e) => {
@@ -149,8 +150,9 @@ test('the web build played by touch on a phone matches the desktop and continues
   await step('Play\'s click is heard as loud as its file', async () => {
     const peak = wavPeak(path.join(repo, 'assets/sounds/Button.wav'));
     const loudest = () => phone.page.evaluate(() => window.bgLoudest);
+    const audio = () => phone.page.evaluate(() => window.bgAudio?.state);
     await poll(async () => ((await loudest()) > peak / 2 ? true : undefined),
-      async () => `the click (loudest sample ${await loudest()}, the file's ${peak}; audio ${await phone.page.evaluate(() => window.Module?.SDL2?.audioContext?.state)})`, 5000);
+      async () => `the click (loudest sample ${await loudest()}, the file's ${peak}; audio context ${await audio()})`, 5000);
     assert.ok(Math.abs((await loudest()) - peak) <= peak * PEAK_TOLERANCE, `loudest sample ${await loudest()}, the file's ${peak}`);
   });
 
