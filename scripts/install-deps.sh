@@ -17,7 +17,7 @@ esac
 packages=(
   build-essential cmake pkg-config git
   clang clang-format libclang-rt-14-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   librsvg2-dev libcairo2-dev libdeflate-dev libwebp-dev
   libsqlite3-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -493,16 +493,19 @@ bool AssetLibrary::load(const std::string& dir, const CodeClasses& code, AssetEr
     }
   }
 
-  // The sounds, each decoded once: a file that does not decode would stay silent when first played.
+  // The sounds, each decoded once and kept: a file that does not decode would stay silent when first played.
   std::vector<fs::path> sounds;
   for (const auto& e : fs::directory_iterator(fs::path(dir) / "sounds", ec))
     if (e.path().extension() == ".wav") sounds.push_back(e.path());
   std::sort(sounds.begin(), sounds.end());
+  sounds_.clear();
   for (const auto& f : sounds) {
-    if (std::string why = soundFileFault(f.string()); !why.empty()) {
+    DecodedSound sound;
+    if (std::string why = decodeSoundFile(f.string(), &sound); !why.empty()) {
       *error = {f.string(), "", "", why};
       return false;
     }
+    sounds_.emplace(f.stem().string(), std::move(sound));
   }
 
   // Second pass, over the classes together: references, nesting and the children code classes need.

@@ -8,6 +8,7 @@
 
 #include "platform/clip/clip_class.h"
 #include "platform/clip/code_classes.h"
+#include "platform/system/sound_check.h"
 
 namespace bg {
 
@@ -28,8 +29,8 @@ struct AssetError {
 
 class AssetLibrary {
  public:
-  /// Reads every *.json under `dir`/clips, the pictures under `dir`/art and checks code names against
-  /// `code`. Returns false and fills `error` on the first fault.
+  /// Reads every *.json under `dir`/clips, the pictures under `dir`/art, the sounds under `dir`/sounds and
+  /// checks code names against `code`. Returns false and fills `error` on the first fault.
   bool load(const std::string& dir, const CodeClasses& code, AssetError* error);
   /// Makes the next `load` take the pictures pre-rasterised (platform/clip/prerendered_art.h) from the
   /// "art@<d>x" folder of `folder` (empty: the asset folder) whose density suits `wantedScale` output
@@ -52,11 +53,14 @@ class AssetLibrary {
   const CodeClasses& code() const { return code_ ? *code_ : kNoCode; }
   std::string fontPath(const std::string& font) const { return dir_ + "/fonts/" + font; }
   std::string soundPath(const std::string& name) const { return dir_ + "/sounds/" + name + ".wav"; }
+  /// The sounds of `dir`/sounds the last `load` decoded.
+  const SoundBank& sounds() const { return sounds_; }
 
  private:
   std::string dir_;
   StageSettings settings_;
   std::map<std::string, std::unique_ptr<ClipClass>> classes_;
+  SoundBank sounds_;
   const CodeClasses* code_ = nullptr;
   bool prerendered_ = false;
   double wantedScale_ = 0;

@@ -17,7 +17,7 @@
 #include "platform/services/simulated_services.h"
 #include "platform/services/stage_service_screen.h"
 #include "platform/services/unsupported_services.h"
-#include "platform/system/mixer_sound.h"
+#include "platform/system/sdl_sound.h"
 
 namespace bg {
 
@@ -116,11 +116,16 @@ bool parseOptions(int argc, char** argv, HostOptions& opt, bool& help, std::stri
 
 Host::Host(HostOptions opt, HostSettings settings) : opt_(std::move(opt)), settings_(std::move(settings)) {}
 
+void Host::holdSound(bool held) {
+  if (sdlSound_) sdlSound_->setPaused(held);
+}
+
 Host::~Host() {
   services_.reset();
   serviceScreen_.reset();
   stage_.reset();
   renderer_.reset();
+  sdlSound_ = nullptr;
   sound_.reset();
   if (tempDataDir_) {
     std::error_code ec;
@@ -198,7 +203,9 @@ bool Host::setUp(Game& game, std::string* error) {
     network_ = std::make_unique<SimulatedNetworkInfo>(true);
     keepAwake_ = std::make_unique<HeadlessKeepAwake>();
   } else {
-    sound_ = std::make_unique<MixerSoundPlayer>(soundDir, log_);
+    auto sound = std::make_unique<SdlSoundPlayer>(assets_.sounds(), soundDir, log_);
+    sdlSound_ = sound.get();
+    sound_ = std::move(sound);
     links_ = std::make_unique<SdlLinkOpener>(log_);
     network_ = deviceNetworkInfo(log_);
     keepAwake_ = std::make_unique<SdlKeepAwake>();

@@ -141,6 +141,8 @@ class Host {
   // wake next for the scheduler's work or the sound device's close; nullopt: only an event can bring work.
   std::optional<Micros> nextWake(Micros now) const;
   void closeWindow(Game& game);
+  // Holds the sounds playing while the app is in the background (true) and lets them go on (false).
+  void holdSound(bool held);
   // Draws the view in the window and tells the frame observer.
   void drawFrame();
   bool screenshot(const std::string& path, std::string* error);
@@ -154,6 +156,7 @@ class Host {
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<Stage> stage_;
   std::unique_ptr<SoundPlayer> sound_;
+  class SdlSoundPlayer* sdlSound_ = nullptr;  // sound_ in a windowed run
   std::unique_ptr<LinkOpener> links_;
   std::unique_ptr<NetworkInfo> network_;
   std::unique_ptr<KeepAwake> keepAwake_;

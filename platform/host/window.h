@@ -31,12 +31,14 @@ struct Host::Window {
   void deactivate() {
     if (!active) return;
     active = false;
+    host->holdSound(true);
     game->deactivate();
   }
   void activate() {
     if (active) return;
     active = true;
     game->activate();
+    host->holdSound(false);
   }
 };
 

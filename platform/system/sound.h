@@ -1,6 +1,7 @@
 #pragma once
-// Sound effects found by name in the asset folder (NAME.wav). One interface, played by SDL_mixer in the
-// window (mixer_sound.h) and recorded as driver events in headless mode (RecordingSoundPlayer).
+// Sound effects found by name in the asset folder (NAME.wav). One interface, mixed by our own mixer on SDL's
+// audio device in the window (sdl_sound.h) and recorded as driver events in headless mode
+// (RecordingSoundPlayer).
 #include <cstddef>
 #include <cstdint>
 #include <optional>

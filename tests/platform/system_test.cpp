@@ -22,9 +22,10 @@
 
 #include "platform/system/lifecycle.h"
 #include "platform/system/links.h"
-#include "platform/system/mixer_sound.h"
 #include "platform/system/network.h"
+#include "platform/system/sdl_sound.h"
 #include "platform/system/sound.h"
+#include "platform/system/sound_check.h"
 #include "platform/system/system_network.h"
 
 namespace bg::test {
@@ -158,8 +159,8 @@ void writeSilentWav(const std::filesystem::path& file, int ms) {
 
 /// A sound folder (root/sounds) with the shipped click and "Long", a sound that lasts far beyond any test
 /// step, so a count of playing sounds taken right after starting it is certain; root/Escaped.wav lies
-/// just outside it.
-class MixerSoundTest : public ::testing::Test {
+/// just outside it. bank() decodes the folder as the asset check does.
+class SdlSoundTest : public ::testing::Test {
  protected:
   static constexpr int kLongMs = 3000;
 
@@ -173,13 +174,20 @@ class MixerSoundTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(root_); }
 
+  SoundBank bank() const {
+    SoundBank sounds;
+    for (const char* name : {"Button", "Long"})
+      EXPECT_EQ(decodeSoundFile((dir_ / (std::string(name) + ".wav")).string(), &sounds[name]), "");
+    return sounds;
+  }
+
   ScopedEnv driver_{"SDL_AUDIODRIVER", "dummy"};
   std::filesystem::path root_, dir_;
   Recorder r_;
 };
 
-TEST_F(MixerSoundTest, PlaysOverlappingSoundsAndStopsThemAll) {
-  MixerSoundPlayer sound(dir_.string(), r_.logFn());
+TEST_F(SdlSoundTest, PlaysOverlappingSoundsAndStopsThemAll) {
+  SdlSoundPlayer sound(bank(), dir_.string(), r_.logFn());
   ASSERT_TRUE(sound.hasDevice());
   EXPECT_TRUE(sound.play("Button"));
   EXPECT_TRUE(sound.play("Button"));
@@ -191,20 +199,22 @@ TEST_F(MixerSoundTest, PlaysOverlappingSoundsAndStopsThemAll) {
   EXPECT_EQ(sound.playingCount(), 2);
   sound.stopAll();
   EXPECT_EQ(sound.playingCount(), 0);
-  EXPECT_TRUE(sound.play("Long")) << "a stopped sound plays again from its cached asset";
+  EXPECT_TRUE(sound.play("Long")) << "a stopped sound plays again from its converted samples";
   EXPECT_TRUE(r_.logs.empty());
 }
 
-TEST_F(MixerSoundTest, MoreSoundsThanChannelsAllPlay) {
-  MixerSoundPlayer sound(dir_.string(), r_.logFn());
+TEST_F(SdlSoundTest, EveryChannelPlaysAndOneMoreIsRefusedWithALogLine) {
+  SdlSoundPlayer sound(bank(), dir_.string(), r_.logFn());
   ASSERT_TRUE(sound.hasDevice());
-  const int count = MixerSoundPlayer::kInitialChannels * 2 + 1;
-  for (int i = 0; i < count; ++i) EXPECT_TRUE(sound.play("Long")) << "sound " << i;
-  EXPECT_EQ(sound.playingCount(), count);
+  for (int i = 0; i < SoundMixer::kMaxVoices; ++i) ASSERT_TRUE(sound.play("Long")) << "sound " << i;
+  EXPECT_EQ(sound.playingCount(), SoundMixer::kMaxVoices);
+  EXPECT_TRUE(r_.logs.empty());
+  EXPECT_FALSE(sound.play("Long"));
+  EXPECT_EQ(r_.logs.size(), 1u);
 }
 
-TEST_F(MixerSoundTest, UnknownNamesLogOnceAndPlayNothing) {
-  MixerSoundPlayer sound(dir_.string(), r_.logFn());
+TEST_F(SdlSoundTest, UnknownNamesLogOnceAndPlayNothing) {
+  SdlSoundPlayer sound(bank(), dir_.string(), r_.logFn());
   ASSERT_TRUE(sound.hasDevice());
   for (const char* name : kBadSoundNames) {
     r_.logs.clear();
@@ -213,16 +223,15 @@ TEST_F(MixerSoundTest, UnknownNamesLogOnceAndPlayNothing) {
     EXPECT_EQ(r_.logs.size(), 1u) << nlohmann::json(name);
   }
   EXPECT_FALSE(sound.play("../Escaped")) << "names cannot leave the sound folder";
-  std::filesystem::path broken = dir_ / "Broken.wav";
-  std::ofstream(broken) << "not a wave file";
-  EXPECT_FALSE(sound.play("Broken"));
+  std::ofstream(dir_ / "Later.wav") << "not a wave file";
+  EXPECT_FALSE(sound.play("Later")) << "only what the asset check decoded plays";
   EXPECT_EQ(sound.playingCount(), 0);
 }
 
 // The device mixes only while there is something to mix: closed until a play, open while a sound plays
 // and for a short while after, then closed; the next play opens it again and starts at once.
-TEST_F(MixerSoundTest, TheDeviceRunsOnlyAroundSounds) {
-  MixerSoundPlayer sound(dir_.string(), r_.logFn());
+TEST_F(SdlSoundTest, TheDeviceRunsOnlyAroundSounds) {
+  SdlSoundPlayer sound(bank(), dir_.string(), r_.logFn());
   ASSERT_TRUE(sound.hasDevice());
   EXPECT_FALSE(sound.deviceRunning());
   EXPECT_EQ(sound.settleDueMs(), std::nullopt) << "nothing to wake for while closed";
@@ -231,13 +240,13 @@ TEST_F(MixerSoundTest, TheDeviceRunsOnlyAroundSounds) {
   EXPECT_TRUE(sound.deviceRunning());
   ASSERT_TRUE(sound.settleDueMs());
   const uint64_t now = SDL_GetTicks64();
-  sound.settle(now + MixerSoundPlayer::kCloseAfterMs * 2);
+  sound.settle(now + SdlSoundPlayer::kCloseAfterMs * 2);
   EXPECT_TRUE(sound.deviceRunning()) << "a sound still plays";
 
   sound.stopAll();
-  sound.settle(now + MixerSoundPlayer::kCloseAfterMs * 3 - 1);
+  sound.settle(now + SdlSoundPlayer::kCloseAfterMs * 3 - 1);
   EXPECT_TRUE(sound.deviceRunning()) << "kept open a while after the last sound";
-  sound.settle(now + MixerSoundPlayer::kCloseAfterMs * 4);
+  sound.settle(now + SdlSoundPlayer::kCloseAfterMs * 4);
   EXPECT_FALSE(sound.deviceRunning());
 
   EXPECT_TRUE(sound.play("Button"));
@@ -246,13 +255,39 @@ TEST_F(MixerSoundTest, TheDeviceRunsOnlyAroundSounds) {
   EXPECT_TRUE(r_.logs.empty());
 }
 
-TEST_F(MixerSoundTest, WithoutAnAudioDeviceItLogsOnceAndStaysSilent) {
+// In the background a sound is held, not ended: the device may close meanwhile, and coming back opens it
+// again with the sound where it stood.
+TEST_F(SdlSoundTest, ASoundHeldInTheBackgroundGoesOnWhenTheAppIsBack) {
+  SdlSoundPlayer sound(bank(), dir_.string(), r_.logFn());
+  ASSERT_TRUE(sound.play("Long"));
+  sound.setPaused(true);
+  const uint64_t now = SDL_GetTicks64();
+  sound.settle(now + SdlSoundPlayer::kCloseAfterMs * 2);
+  EXPECT_FALSE(sound.deviceRunning()) << "nothing to hear while held";
+  EXPECT_EQ(sound.playingCount(), 1);
+
+  sound.setPaused(false);
+  EXPECT_TRUE(sound.deviceRunning());
+  EXPECT_EQ(sound.playingCount(), 1);
+  sound.settle(SDL_GetTicks64() + SdlSoundPlayer::kCloseAfterMs * 2);
+  EXPECT_TRUE(sound.deviceRunning()) << "the held sound plays on";
+
+  sound.stopAll();
+  sound.setPaused(true);
+  sound.setPaused(false);
+  EXPECT_EQ(sound.playingCount(), 0);
+  EXPECT_TRUE(r_.logs.empty());
+}
+
+TEST_F(SdlSoundTest, WithoutAnAudioDeviceItLogsOnceAndStaysSilent) {
   ScopedEnv none{"SDL_AUDIODRIVER", "no-such-driver"};
-  MixerSoundPlayer sound(dir_.string(), r_.logFn());
+  SdlSoundPlayer sound(bank(), dir_.string(), r_.logFn());
   EXPECT_FALSE(sound.hasDevice());
   EXPECT_FALSE(sound.play("Button"));
   EXPECT_FALSE(sound.play("Nope"));
   sound.stopAll();
+  sound.setPaused(true);
+  sound.setPaused(false);
   EXPECT_EQ(sound.playingCount(), 0);
   EXPECT_EQ(r_.logs.size(), 1u);
 }

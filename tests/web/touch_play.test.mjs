@@ -29,6 +29,46 @@ const pixels = { width: PHONE.viewport.width * PHONE.deviceScaleFactor, height: 
 // The splash runs its 5 s wait and its animation in real time before the menu comes.
 const SPLASH_MS = 40000;
 const flag = (i) => (arr) => Array.isArray(arr) && arr[i] === 'true';
+// How far the loudest sample heard may stand from the click's own (the browser's rate may differ from the
+// file's, and resampling moves the peak a little).
+const PEAK_TOLERANCE = 0.1;
+
+/** The loudest sample of a 16-bit PCM WAV file, from 0 to 1. */
+function wavPeak(file) {
+  const b = fs.readFileSync(file);
+  for (let at = 12; at + 8 <= b.length; at += 8 + b.readUInt32LE(at + 4)) {
+    if (b.toString('latin1', at, at + 4) !== 'data') continue;
+    let peak = 0;
+    for (let i = at + 8; i + 2 <= Math.min(b.length, at + 8 + b.readUInt32LE(at + 4)); i += 2) {
+      peak = Math.max(peak, Math.abs(b.readInt16LE(i)));
+    }
+    return peak / 32768;
+  }
+  throw new Error(`${file} has no data chunk`);
+}
+
+// Runs in the page before the game: every sample SDL's audio hands the browser is measured, the loudest kept
+// in window.bgLoudest, and its audio context kept in window.bgAudio. SDL sets its processor's onaudioprocess;
+// the measure runs right after it filled the buffer.
+function measureTheSound() {
+  window.bgLoudest = 0;
+  const create = AudioContext.prototype.createScriptProcessor;
+  AudioContext.prototype.createScriptProcessor = function (...args) {
+    const node = create.apply(this, args);
+    window.bgAudio = this;
+    Object.defineProperty(node, 'onaudioprocess', {
+      set(fill) {
+        node.addEventListener('audioprocess', (e) => {
+          fill(e);
+          for (let c = 0; c < e.outputBuffer.numberOfChannels; ++c) {
+            for (const v of e.outputBuffer.getChannelData(c)) window.bgLoudest = Math.max(window.bgLoudest, Math.abs(v));
+          }
+        });
+      },
+    });
+    return node;
+  };
+}
 
 /** The share of the pixels of a decoded picture of the whole view, inside `box` (design pixels), that are dark. */
 function darkShare(png, box) {
@@ -57,6 +97,7 @@ test('the web build played by touch on a phone matches the desktop and continues
   const server = await startStaticServer(site);
   const browser = await launchChromium(extraFlags);
   const phone = await Phone.open(browser);
+  await phone.page.addInitScript(measureTheSound);
   let desktop = new DesktopGame(desktopBinary, { ...pixels, dataDir, shotsDir: work });
   const twin = new TwinPlay(phone, desktop, { failDir: outDir });
   t.after(async () => {
@@ -117,9 +158,19 @@ test('the web build played by touch on a phone matches the desktop and continues
   });
 
   await step('Play shows the instructions', async () => {
+    await phone.page.evaluate(() => { window.bgLoudest = 0; });
     await twin.tap('play_btn');
     await phone.waitField('screen', (s) => s === 3, '3 (the instructions)');
     await matches('instructions');
+  });
+
+  await step('Play\'s click is heard as loud as its file', async () => {
+    const peak = wavPeak(path.join(repo, 'assets/sounds/Button.wav'));
+    const loudest = () => phone.page.evaluate(() => window.bgLoudest);
+    const audio = () => phone.page.evaluate(() => window.bgAudio?.state);
+    await poll(async () => ((await loudest()) > peak / 2 ? true : undefined),
+      async () => `the click (loudest sample ${await loudest()}, the file's ${peak}; audio context ${await audio()})`, 5000);
+    assert.ok(Math.abs((await loudest()) - peak) <= peak * PEAK_TOLERANCE, `loudest sample ${await loudest()}, the file's ${peak}`);
   });
 
   await step('Next enters the first scene', async () => {
