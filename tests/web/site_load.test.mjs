@@ -1,6 +1,7 @@
 // The site as a phone loads it: the first start on a throttled 4G network within its bounds (bytes sent,
-// time to the first frame), the second start with no network at all, and a rebuilt site replacing the old
-// one whole (found at one start, run at the next). No desktop game is needed.
+// time to the first frame), the second start with no network at all, a rebuilt site replacing the old one
+// whole (found at one start, run at the next), and a site without its art's atlas saying so instead of
+// starting. No desktop game is needed.
 //
 //   BG_WEB_SITE   the built site (default build/web/site); its build folder (the site's parent) holds the
 //                 module and icons that web/pack_site.py packs, for the rebuild
