@@ -5,9 +5,10 @@ site as it stands when this runs (so pages other targets added to the site are c
 
     python3 web/pack_site.py MODULE_DIR ICON_DIR WEB_SRC_DIR SITE_DIR
 
-MODULE_DIR holds bramblegate.js, .wasm and .data; ICON_DIR the icons (icon-192.png, icon-512.png); WEB_SRC_DIR
-the templates (index.html, sw.js, manifest.webmanifest). In SITE_DIR, v/VERSION/ gets the module and the
-icons (older version folders are removed), and index.html, manifest.webmanifest and sw.js are written.
+MODULE_DIR holds bramblegate.js, .wasm and .data and the art's atlas (bramblegate.atlas.svg and .json);
+ICON_DIR the icons (icon-192.png, icon-512.png); WEB_SRC_DIR the templates (index.html, sw.js,
+manifest.webmanifest). In SITE_DIR, v/VERSION/ gets the module and the icons (older version folders are
+removed), and index.html, manifest.webmanifest and sw.js are written.
 """
 import hashlib
 import json
@@ -15,7 +16,7 @@ import pathlib
 import shutil
 import sys
 
-MODULE_FILES = ["bramblegate.js", "bramblegate.wasm", "bramblegate.data"]
+MODULE_FILES = ["bramblegate.js", "bramblegate.wasm", "bramblegate.data", "bramblegate.atlas.svg", "bramblegate.atlas.json"]
 ICON_FILES = ["icon-192.png", "icon-512.png"]
 # Written here, outside the version folder: the service worker is not in its own list.
 SERVICE_WORKER = "sw.js"

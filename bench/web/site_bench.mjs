@@ -5,7 +5,10 @@
 //    page and its service worker), raw and gzip -9;
 //  - navigation start to the first drawn frame on a throttled 4G profile (12 Mbit/s, 70 ms), median of
 //    fresh loads at each ratio, the floor page's beside it;
-//  - the second start (the site from the service worker's cache) on the same profile, and with no network.
+//  - the second start (the site from the service worker's cache) on the same profile, and with no network,
+//    each after a first start of its own in the same run, and how many times faster than the first it is.
+//    The local work of a start (compiling, decoding, the game's own start) weighs more on a machine with
+//    fewer or busier cores: `taskset -c 0,1 node ...` measures as on two cores.
 //
 //   node bench/web/site_bench.mjs [SITE_DIR] [LOADS]      (default build/web/site, 5 loads)
 import fs from 'node:fs';
@@ -83,7 +86,6 @@ async function main() {
     }
 
     console.log(`\n== navigation start to the first drawn frame, throttled 4G (12 Mbit/s, 70 ms), ${loads} fresh loads each`);
-    const firstMedian = new Map();
     for (const phone of PHONES_BY_DPR) {
       const game = [];
       const still = [];
@@ -95,35 +97,36 @@ async function main() {
         still.push(f.ms);
         await f.context.close();
       }
-      firstMedian.set(phone, median(game));
       console.log(`${phone.name}: game ${spread(game)}; floor page ${spread(still)}`);
     }
 
-    console.log(`\n== the second start (the site from the service worker's cache), ${loads} starts after one first start`);
+    // First and second starts in pairs, each pair in a fresh context one after the other, so that both
+    // figures of the ratio are taken under the same load of the machine.
     const phone = PHONES_BY_DPR[PHONES_BY_DPR.length - 1];
-    const first = await firstStart(browser, server, phone);
-    await waitOffline(first.page);
-    await first.page.close();
-    const throttled = [];
+    console.log(`\n== the second start (the site from the service worker's cache) beside a first start, ${loads} pairs at ${phone.name}`);
+    const firsts = [];
+    const seconds = [];
     const offline = [];
     for (let i = 0; i < loads; i++) {
+      const first = await firstStart(browser, server, phone);
+      firsts.push(first.ms);
+      await waitOffline(first.page);
+      await first.page.close();
       const page = await first.context.newPage();
       const cdp = await first.context.newCDPSession(page);
       await cdp.send('Network.enable');
       await cdp.send('Network.emulateNetworkConditions', THROTTLED_4G);
-      throttled.push(await firstFrame(page, server.url));
+      seconds.push(await firstFrame(page, server.url));
       await page.close();
+      await first.context.setOffline(true);
+      const unplugged = await first.context.newPage();
+      offline.push(await firstFrame(unplugged, server.url));
+      await first.context.close();
     }
-    await first.context.setOffline(true);
-    for (let i = 0; i < loads; i++) {
-      const page = await first.context.newPage();
-      offline.push(await firstFrame(page, server.url));
-      await page.close();
-    }
-    console.log(`${phone.name}: second start throttled ${spread(throttled)}, ` +
-      `${(firstMedian.get(phone) / median(throttled)).toFixed(1)}x faster than the first starts' median above; ` +
-      `with no network ${spread(offline)}`);
-    await first.context.close();
+    console.log(`first start throttled ${spread(firsts)}`);
+    console.log(`second start throttled ${spread(seconds)}; with no network ${spread(offline)}`);
+    console.log(`second start ${(median(firsts) / median(seconds)).toFixed(2)}x faster than the first (ratio of the medians; ` +
+      `pairs ${firsts.map((f, i) => (f / seconds[i]).toFixed(1)).join(' ')})`);
   } finally {
     await browser.close();
     await server.close();

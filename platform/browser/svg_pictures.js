@@ -1,69 +1,58 @@
 // The browser build's SVG pictures (linked as a --pre-js of every module built on bg_platform). The browser
 // draws SVG itself, but an image costs it a document of its own (milliseconds each, seconds for all our
-// art), so every .svg of the asset package goes into one atlas: a single SVG document holding each picture
-// as a nested <svg> at its own place, its ids made its own. A preload plugin collects the pictures while
-// the package is unpacked, the start waits for the atlas to decode, and the game's rasteriser
+// art), so every .svg of the asset package is also in one atlas written with the module
+// (platform/browser/svg_atlas.py): NAME.atlas.svg, a single SVG document holding each picture at its own
+// place, and NAME.atlas.json, where each picture is, beside the module's NAME.js. The page may start
+// decoding the atlas before the module's script runs (Module.bgSvgAtlas, a promise of { image, places });
+// else it is fetched from beside the script. The start waits for it to decode, and the game's rasteriser
 // (svg_raster_browser.cpp) then draws any picture synchronously from its place in the atlas, at any scale.
 // Pictures are found by their bytes, which are all the rasteriser is given.
 (function () {
-  // Space between two pictures of the atlas, in design pixels.
-  var kGap = 2;
   var decoder = new TextDecoder();
-  var pending = [];
   var places = new Map();  // SVG text -> { x, y, w, h } in the atlas
   var atlas = null;
+  // The package's pictures as the preload plugin sees them: [SVG text, file name].
+  var unpacked = [];
+  // The atlas's name: the module's script's, as NAME.atlas.svg beside it.
+  var script = typeof document !== 'undefined' && document.currentScript ? document.currentScript.src : '';
+  var atlasBase = script.replace(/\.js(\?.*)?$/, '') + '.atlas';
 
   Module['bgSvgPicture'] = function (bytes) {
     var place = atlas && places.get(decoder.decode(bytes));
     return place ? { image: atlas, x: place.x, y: place.y, w: place.w, h: place.h } : null;
   };
 
-  // The width and height of a picture's root element, in pixels (as the game reads them), or null.
-  function size(text) {
-    var root = /<svg\b[^>]*>/.exec(text);
-    if (!root) return null;
-    var w = /\swidth\s*=\s*["']\s*([0-9.]+)(px)?\s*["']/.exec(root[0]);
-    var h = /\sheight\s*=\s*["']\s*([0-9.]+)(px)?\s*["']/.exec(root[0]);
-    return w && h && Number(w[1]) > 0 && Number(h[1]) > 0 ? { w: Number(w[1]), h: Number(h[1]) } : null;
+  function fetched(url) {
+    return fetch(url).then(function (r) {
+      if (!r.ok) throw new Error(url + ': HTTP ' + r.status);
+      return r;
+    });
   }
 
-  // One picture as a nested <svg> at (0, y): its prolog dropped, each id and reference to one prefixed.
-  function nested(text, n, y) {
-    var prefix = 'p' + n + '_';
-    return text
-      .replace(/<\?xml[^>]*\?>|<!DOCTYPE[^>]*>/g, '')
-      .replace(/\sid\s*=\s*(["'])([^"']+)\1/g, function (m, q, id) { return ' id=' + q + prefix + id + q; })
-      .replace(/url\(\s*#([^)\s]+)\s*\)/g, function (m, id) { return 'url(#' + prefix + id + ')'; })
-      .replace(/(href\s*=\s*["'])#/g, '$1#' + prefix)
-      .replace(/<svg\b/, '<svg x="0" y="' + y + '"');
+  // The atlas image and its places, decoded; rejects when either cannot be had.
+  function loadAtlas() {
+    return Promise.all([
+      fetched(atlasBase + '.svg').then(function (r) { return r.blob(); }),
+      fetched(atlasBase + '.json').then(function (r) { return r.json(); }),
+    ]).then(function (got) {
+      var url = URL.createObjectURL(got[0]);
+      var image = new Image();
+      image.src = url;
+      return image.decode().then(function () {
+        URL.revokeObjectURL(url);
+        return { image: image, places: got[1] };
+      });
+    });
   }
 
-  function buildAtlas() {
-    var parts = [];
-    var y = 0;
-    var width = 1;
-    pending.forEach(function (text, n) {
-      var s = size(text);
-      if (!s || places.has(text)) return;
-      places.set(text, { x: 0, y: y, w: s.w, h: s.h });
-      parts.push(nested(text, n, y));
-      y += Math.ceil(s.h) + kGap;
-      width = Math.max(width, Math.ceil(s.w));
+  // Once the package's pictures are all unpacked and the atlas decoded, each picture gets its place.
+  function placePictures(decoded) {
+    unpacked.forEach(function (picture) {
+      var p = decoded.places[picture[1]];
+      if (p && !places.has(picture[0])) places.set(picture[0], { x: p[0], y: p[1], w: p[2], h: p[3] });
     });
-    pending = [];
-    var doc = '<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="' + width +
-        '" height="' + Math.max(1, y) + '">' + parts.join('') + '</svg>';
-    var url = URL.createObjectURL(new Blob([doc], { type: 'image/svg+xml' }));
-    var image = new Image();
-    image.src = url;
-    return image.decode().then(function () {
-      atlas = image;
-    }, function () {
-      places.clear();
-      err('the browser could not decode the pictures');
-    }).then(function () {
-      URL.revokeObjectURL(url);
-    });
+    unpacked = [];
+    atlas = decoded.image;
   }
 
   // The module's libraries read every other file themselves (SDL_mixer its sounds, SDL_image its PNGs):
@@ -75,16 +64,22 @@
     'canHandle': function (name) {
       return /\.svg$/i.test(name);
     },
-    // The package's files are handed over one after another in one go; the atlas is built once they all
-    // are, and the start waits for it. The file is kept as it is.
+    // The package's files are handed over one after another in one go; the start waits for the atlas. An
+    // atlas that cannot be had stops the start (the page says why). The file is kept as it is.
     'handle': function (bytes, name, onload) {
-      if (!pending.length) {
+      if (!unpacked.length) {
         addRunDependency('svg-atlas');
-        Promise.resolve().then(buildAtlas).then(function () {
+        var decoded = Module['bgSvgAtlas'] || loadAtlas();
+        Promise.resolve().then(function () {
+          return decoded;
+        }).then(function (d) {
+          placePictures(d);
           removeRunDependency('svg-atlas');
+        }, function (e) {
+          err('the pictures could not be loaded: ' + (e && e.message || e));
         });
       }
-      pending.push(decoder.decode(bytes));
+      unpacked.push([decoder.decode(bytes), name.slice(name.lastIndexOf('/') + 1)]);
       onload(bytes);
     },
   });

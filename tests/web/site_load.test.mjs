@@ -1,6 +1,7 @@
 // The site as a phone loads it: the first start on a throttled 4G network within its bounds (bytes sent,
-// time to the first frame), the second start with no network at all, and a rebuilt site replacing the old
-// one whole (found at one start, run at the next). No desktop game is needed.
+// time to the first frame), the second start with no network at all, a rebuilt site replacing the old one
+// whole (found at one start, run at the next), and a site without its art's atlas saying so instead of
+// starting. No desktop game is needed.
 //
 //   BG_WEB_SITE   the built site (default build/web/site); its build folder (the site's parent) holds the
 //                 module and icons that web/pack_site.py packs, for the rebuild
@@ -143,4 +144,27 @@ test('the second start needs no network, and a rebuilt site replaces the old one
   await firstFrame(last, url);
   assert.equal(await last.evaluate(() => window.bramblegate.version), rebuilt.page);
   assert.deepEqual(problems, []);
+});
+
+test('a start without the art says so and does not run the game without its pictures', async (t) => {
+  const dir = siteCopy(t);
+  fs.rmSync(path.join(dir, 'v', versions(dir).page, 'bramblegate.atlas.svg'));
+  const server = await startStaticServer(dir);
+  const browser = await launchChromium(extraFlags);
+  t.after(async () => {
+    await browser.close().catch(() => {});
+    await server.close();
+  });
+  const { page } = await openPhone(browser, PHONES_BY_DPR[1]);
+  await page.goto(server.url);
+  const said = await poll(async () => {
+    const s = await page.evaluate(() => ({
+      notice: document.getElementById('say').textContent,
+      logged: window.bramblegate.logs.some((l) => l.startsWith('the pictures could not be loaded')),
+    }));
+    return s.logged && s.notice.includes('could not be downloaded') ? s.notice : undefined;
+  }, () => 'the page to say the art could not be downloaded', 30000);
+  assert.match(said, /bramblegate\.atlas\.svg: HTTP 404/);
+  assert.deepEqual(await page.evaluate(() => [Boolean(Module.calledRun), window.bramblegate.firstFrameMs]), [false, undefined],
+    'the game started without its pictures');
 });
