@@ -6,7 +6,6 @@
 //   shades.svg     30x10: three 10x10 squares of opacity 1, 0.6 and 0.3
 //   red.svg, blue.svg  20x20 squares; block.svg  a 100x100 disc; stripe.svg  10x10, red at x 2.5-3
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -24,6 +23,7 @@
 #include "platform/clip/stage.h"
 #include "platform/render/overlap.h"
 #include "platform/render/picture.h"
+#include "platform/render/png_file.h"
 #include "platform/render/raster.h"
 #include "platform/render/renderer.h"
 
@@ -33,6 +33,13 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string artPath(const std::string& name) { return std::string(BG_FIXTURE_DIR) + "/art/" + name; }
+
+// The PNG file at `path` decoded, or null.
+SurfacePtr readPng(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return decodePng(bytes, nullptr);
+}
 
 std::shared_ptr<Picture> loadArt(const std::string& name) {
   std::string why;
@@ -96,7 +103,7 @@ TEST(Picture, PngKeepsItsSizeAndAlpha) {
       auto* px = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
       px[0] = 200, px[1] = 10, px[2] = 10, px[3] = x == 2 ? kOpaqueAlpha - 1 : 255;
     }
-  ASSERT_EQ(IMG_SavePNG(s, dir.file("p.png").c_str()), 0);
+  ASSERT_TRUE(writePng(s, dir.file("p.png").c_str(), nullptr));
   SDL_FreeSurface(s);
 
   std::string why;
@@ -113,7 +120,7 @@ TEST(Picture, BadFilesFailWithAOneLineReason) {
   std::ofstream(dir.file("empty.png"));
   {  // the first half of a good PNG
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_EQ(IMG_SavePNG(s, dir.file("whole.png").c_str()), 0);
+    ASSERT_TRUE(writePng(s, dir.file("whole.png").c_str(), nullptr));
     SDL_FreeSurface(s);
     std::ifstream in(dir.file("whole.png"), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -483,7 +490,7 @@ TEST_F(Frame, ScreenshotWritesTheOutputAsPng) {
   ASSERT_TRUE(r);
   r->draw(*stage);
   ASSERT_TRUE(r->screenshot(dir.file("shot.png")));
-  SDL_Surface* png = IMG_Load(dir.file("shot.png").c_str());
+  SDL_Surface* png = readPng(dir.file("shot.png")).release();
   ASSERT_TRUE(png);
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_ARGB8888, 0);
   EXPECT_EQ(rgba->w, 800);
@@ -514,7 +521,7 @@ TEST_F(Frame, AWindowThatGrowsGetsItsArtRasterisedAgain) {
     r->render(*stage);
     TempDir dir;
     ASSERT_TRUE(r->screenshot(dir.file("window.png"), &why)) << why;
-    SDL_Surface* shot = IMG_Load(dir.file("window.png").c_str());
+    SDL_Surface* shot = readPng(dir.file("window.png")).release();
     ASSERT_TRUE(shot);
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_ARGB8888, 0);
     EXPECT_EQ(argb->w, 1600);
@@ -581,7 +588,7 @@ TEST_F(Frame, AResizedWindowShowsTheArtAsRasterisedAtItsNewScale) {
       r->render(*stage);
       ASSERT_TRUE(r->screenshot(dir.file("window.png"), &why)) << why;
       r->present();
-      SDL_Surface* png = IMG_Load(dir.file("window.png").c_str());
+      SDL_Surface* png = readPng(dir.file("window.png")).release();
       ASSERT_TRUE(png);
       SDL_Surface* shot = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_ARGB8888, 0);
       SDL_FreeSurface(png);
