@@ -100,5 +100,65 @@ TEST(SvgReference, EveryShippedPictureMatchesLibrsvgAtEachScale) {
   EXPECT_GT(checked, 0);
 }
 
+// What the shipped art does not use yet but the painter reads: each drawing compared with librsvg at two scales.
+TEST(SvgReference, TheRestOfTheSubsetMatchesLibrsvg) {
+  struct Case {
+    const char* what;
+    const char* content;  // inside <svg width="60" height="40" viewBox="0 0 60 40">
+  };
+  const Case cases[] = {
+      {"matrix and skew transforms",
+       R"svg(<rect x="5" y="5" width="20" height="10" transform="matrix(1 0.3 -0.2 1 8 2)"/>
+        <rect x="30" y="5" width="15" height="15" fill="#f80" transform="skewX(20)"/>
+        <rect x="30" y="22" width="15" height="10" fill="#08f" transform="skewY(-15) scale(1,0.8)"/>)svg"},
+      {"rotation about a centre",
+       R"svg(<rect x="20" y="10" width="20" height="20" fill="#2a6" transform="rotate(30 30 20)"/>)svg"},
+      {"smooth curves reflect the last control",
+       R"svg(<path d="M5 30 C10 5 20 5 25 20 S40 35 45 10 M5 35 Q15 20 25 35 T45 35 t10 -10" fill="none" stroke="#000"
+        stroke-width="2"/>)svg"},
+      {"relative commands after a close and compact arc flags",
+       R"svg(<path d="M5 5h10v10h-10z m20 0 h10v10h-10z M45 20 a8 6 30 1055 10 a4 4 0 01-4 4" fill="#c33"
+        stroke="#113" stroke-width="1.5"/>)svg"},
+      {"implicit lines after a move and repeated arguments", R"svg(<path d="M5 5 20 5 20 20 l5 5 5 -5 10 0" fill="none"
+        stroke="#363" stroke-width="3" stroke-linejoin="miter" stroke-linecap="square"/>)svg"},
+      {"short and alpha colours, fill and stroke opacities", R"svg(<rect x="5" y="5" width="30" height="20" fill="#3a9"
+        stroke="#12345680" stroke-width="6" fill-opacity="0.5"/><circle cx="35" cy="25" r="12" fill="#f00c"
+        stroke="#00f" stroke-opacity="0.3" stroke-width="4"/>)svg"},
+      {"dashes with an offset, bevel joins and even-odd fill",
+       R"svg(<path d="M5 5 L55 5 L30 35 Z M20 10 L40 10 L30 25 Z"
+        fill="#963" fill-rule="evenodd" stroke="#000" stroke-width="2" stroke-dasharray="5 2 1"
+        stroke-dashoffset="3" stroke-linejoin="bevel"/>)svg"},
+      {"a gradient in the shape's box with its own transform",
+       R"svg(<defs><linearGradient id="g" x1="0" y1="0" x2="100%" y2="0" gradientTransform="rotate(30)">
+        <stop offset="10%" stop-color="#f00"/><stop offset="0.5" stop-color="#0f0" stop-opacity="0.5"/>
+        <stop offset="0.9" stop-color="#00f"/></linearGradient></defs>
+        <ellipse cx="30" cy="20" rx="25" ry="15" fill="url(#g)" stroke="url(#g)" stroke-width="3"/>)svg"},
+      {"nested group opacities and inherited style", R"svg(<g opacity="0.6" fill="#a0a" stroke="#000" stroke-width="3">
+        <rect x="5" y="5" width="30" height="25"/><g opacity="0.5"><circle cx="35" cy="25" r="12" fill="#0aa"/></g>
+        </g><polyline points="5,35 20,30 35,38 55,30" fill="none" stroke="#06c" stroke-width="2" opacity="0.7"/>)svg"},
+      {"a clip path with its own transform, even-odd clip rule", R"svg(<clipPath id="c" transform="translate(5 3)">
+        <path d="M0 0H40V30H0Z M10 8H30V22H10Z" clip-rule="evenodd"/></clipPath>
+        <g clip-path="url(#c)" transform="translate(3 2)"><rect width="60" height="40" fill="#484"/></g>)svg"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text =
+        std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="60" height="40" viewBox="0 0 60 40">)") +
+        c.content + "</svg>";
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    for (double scale : {1.0, 2.5}) {
+      std::string why;
+      SurfacePtr ours = rasterise(bytes, true, scale, &why);
+      ASSERT_TRUE(ours) << why;
+      cairo_surface_t* ref = reference(bytes, ours->w, ours->h);
+      ASSERT_TRUE(ref);
+      Difference d = compare(*ours, ref);
+      cairo_surface_destroy(ref);
+      EXPECT_LE(double(d.pixels) / (double(ours->w) * ours->h), kMaxDifferingShare)
+          << "at " << scale << ": " << d.pixels << " pixels differ, by up to " << d.worst;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace bg::test

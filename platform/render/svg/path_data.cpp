@@ -14,8 +14,8 @@ constexpr size_t kQuoted = 24;
 
 // The error for data going wrong at `at`.
 bool badData(std::string_view at, std::string* error) {
-  std::string excerpt(at.substr(0, kQuoted));
-  *error = at.empty() ? "the path data ends too early" : "bad path data at \"" + excerpt + "\"";
+  skipSeparators(at);
+  *error = "bad path data at \"" + std::string(at.substr(0, kQuoted)) + "\"";
   return false;
 }
 
@@ -77,35 +77,44 @@ bool readPathData(std::string_view d, Path* out, std::string* error) {
     // A command takes its arguments once, then again for as long as numbers follow.
     bool first = true;
     do {
-      std::string_view at = d;
+      std::string_view at = first ? command : d;
+      skipSeparators(at);
+      // Arguments that stop short: at the end of the data, or before something that is not a number.
+      auto badArguments = [&] {
+        std::string_view rest = d;
+        skipSeparators(rest);
+        if (!rest.empty()) return badData(at, error);
+        *error = "the path data ends inside \"" + std::string(at.substr(0, kQuoted)) + "\"";
+        return false;
+      };
       double v[7] = {};
       double ox = rel ? out->x() : 0, oy = rel ? out->y() : 0;
       switch (upper) {
         case 'M':
-          if (!takeNumbers(d, 2, v)) return badData(at, error);
+          if (!takeNumbers(d, 2, v)) return badArguments();
           // Pairs after the first of a move are lines.
           if (first) out->moveTo(ox + v[0], oy + v[1]);
           else out->lineTo(ox + v[0], oy + v[1]);
           break;
         case 'L':
-          if (!takeNumbers(d, 2, v)) return badData(at, error);
+          if (!takeNumbers(d, 2, v)) return badArguments();
           out->lineTo(ox + v[0], oy + v[1]);
           break;
         case 'H':
-          if (!takeNumbers(d, 1, v)) return badData(at, error);
+          if (!takeNumbers(d, 1, v)) return badArguments();
           out->lineTo(ox + v[0], out->y());
           break;
         case 'V':
-          if (!takeNumbers(d, 1, v)) return badData(at, error);
+          if (!takeNumbers(d, 1, v)) return badArguments();
           out->lineTo(out->x(), oy + v[0]);
           break;
         case 'C':
-          if (!takeNumbers(d, 6, v)) return badData(at, error);
+          if (!takeNumbers(d, 6, v)) return badArguments();
           cubicX = ox + v[2], cubicY = oy + v[3];
           out->cubicTo(ox + v[0], oy + v[1], cubicX, cubicY, ox + v[4], oy + v[5]);
           break;
         case 'S': {
-          if (!takeNumbers(d, 4, v)) return badData(at, error);
+          if (!takeNumbers(d, 4, v)) return badArguments();
           // The first control mirrors the last curve's second one, or is the current point.
           bool follows = previous == 'C' || previous == 'S';
           double x1 = follows ? 2 * out->x() - cubicX : out->x(), y1 = follows ? 2 * out->y() - cubicY : out->y();
@@ -114,12 +123,12 @@ bool readPathData(std::string_view d, Path* out, std::string* error) {
           break;
         }
         case 'Q':
-          if (!takeNumbers(d, 4, v)) return badData(at, error);
+          if (!takeNumbers(d, 4, v)) return badArguments();
           quadX = ox + v[0], quadY = oy + v[1];
           out->quadTo(quadX, quadY, ox + v[2], oy + v[3]);
           break;
         case 'T': {
-          if (!takeNumbers(d, 2, v)) return badData(at, error);
+          if (!takeNumbers(d, 2, v)) return badArguments();
           bool follows = previous == 'Q' || previous == 'T';
           quadX = follows ? 2 * out->x() - quadX : out->x();
           quadY = follows ? 2 * out->y() - quadY : out->y();
@@ -129,7 +138,7 @@ bool readPathData(std::string_view d, Path* out, std::string* error) {
         case 'A': {
           bool large = false, sweep = false;
           if (!takeNumbers(d, 3, v) || !takeFlag(d, &large) || !takeFlag(d, &sweep) || !takeNumbers(d, 2, v + 3))
-            return badData(at, error);
+            return badArguments();
           out->arcTo(v[0], v[1], v[2], large, sweep, ox + v[3], oy + v[4]);
           break;
         }

@@ -120,7 +120,8 @@ bool readColour(std::string_view v, Colour* out) {
   v = trimmed(v);
   if (v.empty() || v.front() != '#') return false;
   v.remove_prefix(1);
-  if (v.size() != 3 && v.size() != 6 && v.size() != 8) return false;
+  bool shortForm = v.size() == 3 || v.size() == 4;
+  if (!shortForm && v.size() != 6 && v.size() != 8) return false;
   int digits[8] = {};
   for (size_t i = 0; i < v.size(); ++i) {
     char c = v[i];
@@ -131,10 +132,11 @@ bool readColour(std::string_view v, Colour* out) {
   }
   // "#rgb" doubles each digit: #f80 is #ff8800.
   auto channel = [&](size_t k) {
-    int byte = v.size() == 3 ? digits[k] * 17 : digits[2 * k] * 16 + digits[2 * k + 1];
+    int byte = shortForm ? digits[k] * 17 : digits[2 * k] * 16 + digits[2 * k + 1];
     return byte / 255.0;
   };
-  *out = {channel(0), channel(1), channel(2), v.size() == 8 ? channel(3) : 1.0};
+  bool alpha = v.size() == 4 || v.size() == 8;
+  *out = {channel(0), channel(1), channel(2), alpha ? channel(3) : 1.0};
   return true;
 }
 

@@ -38,7 +38,7 @@ bool readNumberOrPercent(std::string_view v, double* out, bool* percent);
 /// An opacity: a number or a percentage, clamped to 0..1.
 bool readOpacity(std::string_view v, double* out);
 
-/// A colour: "#rgb", "#rrggbb" or "#rrggbbaa".
+/// A colour: "#rgb", "#rgba", "#rrggbb" or "#rrggbbaa".
 bool readColour(std::string_view v, Colour* out);
 
 /// A transform list of translate, scale, rotate (with or without a centre), skewX, skewY and matrix.
