@@ -1,20 +1,16 @@
-// PNG in the browser build through SDL_image (its bundled PNG reader and writer): the page has no cairo.
-#include <SDL_image.h>
-
+// The browser build reads and writes no PNG: its art is SVG, drawn by the browser itself, and the page has no
+// screenshot command. A PNG picture is refused at load with the reason, so it never draws as a blank.
 #include "platform/render/png_file.h"
 
 namespace bg {
 
-SurfacePtr decodePng(const std::vector<uint8_t>& bytes, std::string* error) {
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-  SurfacePtr s(rw ? IMG_Load_RW(rw, 1) : nullptr);
-  if (!s && error) *error = std::string("cannot decode the picture: ") + IMG_GetError();
-  return s;
+SurfacePtr decodePng(const std::vector<uint8_t>&, std::string* error) {
+  if (error) *error = "the browser build draws SVG pictures only, not PNG";
+  return nullptr;
 }
 
-bool writePng(SDL_Surface* s, const std::string& path, std::string* error) {
-  if (IMG_SavePNG(s, path.c_str()) == 0) return true;
-  if (error) *error = IMG_GetError();
+bool writePng(SDL_Surface*, const std::string&, std::string* error) {
+  if (error) *error = "the browser build writes no PNG files";
   return false;
 }
 
