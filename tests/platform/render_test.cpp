@@ -503,6 +503,32 @@ TEST_F(Frame, ScreenshotWritesTheOutputAsPng) {
   EXPECT_FALSE(why.empty());
 }
 
+TEST_F(Frame, AnSvgOutsideTheSubsetIsReportedByNameAndDrawsNothing) {
+  // The load reads only the size; the first drawing reads the whole file and refuses it, naming it once.
+  const std::string path = (dir.path / "with_text.svg").string();
+  std::ofstream(path) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20">)"
+                      << R"(<rect width="20" height="20" fill="#f00"/><text>hi</text></svg>)";
+  auto cls = std::make_unique<ClipClass>();
+  cls->name = "WithText";
+  ArtDef art;
+  art.file = path;
+  std::string why;
+  art.picture = Picture::load(path, &why);
+  ASSERT_TRUE(art.picture) << why;
+  cls->art.push_back(art);
+  classes.push_back(std::move(cls));
+  add(*classes.back(), 10, 10);
+  auto r = headless(100, 60);
+  ASSERT_TRUE(r);
+  std::vector<std::string> lines;
+  r->setLog([&](const std::string& l) { lines.push_back(l); });
+  r->render(*stage);
+  r->render(*stage);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], path + ": line 1: the element <text> is not supported");
+  expectColor(r->surface(), 15, 15, kBlack, "no part of the picture");
+}
+
 TEST_F(Frame, AWindowThatGrowsGetsItsArtRasterisedAgain) {
   // SDL's dummy video driver: a window in memory, drawn by the software renderer.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
