@@ -44,7 +44,7 @@ sanitizers: deps
 FUZZ_SECONDS ?= 40
 fuzz: deps
 	cmake --preset fuzz -DBG_WERROR=$(WERROR) >/dev/null
-	cmake --build --preset fuzz -j$(JOBS) --target fuzz_save_record fuzz_clip_file fuzz_driver_line
+	cmake --build --preset fuzz -j$(JOBS) --target fuzz_save_record fuzz_clip_file fuzz_driver_line fuzz_svg_file
 	bash scripts/run-fuzzers.sh $(FUZZ_SECONDS)
 
 # Fails when a C or C++ source does not follow .clang-format.

@@ -17,8 +17,10 @@ esac
 packages=(
   build-essential cmake pkg-config git
   clang clang-format libclang-rt-14-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
-  librsvg2-dev libcairo2-dev libdeflate-dev libwebp-dev
+  libsdl2-dev libsdl2-ttf-dev
+  libcairo2-dev libexpat1-dev libdeflate-dev libwebp-dev
+  # The tests' reference SVG rasteriser, which the game itself does not link.
+  librsvg2-dev
   libsqlite3-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Measures the window in one run under Xvfb, beside the floor (bench/floor_window.c: SDL alone, the
-# software renderer, one full-window picture): launch to first frame shown and memory (RSS) on the first
-# scene; CPU while that scene stands still for 20 s, per thread, and the main thread's waits and reads a
-# second then; CPU while the splash animates at 720x432 and 1200x720, beside the floor scrolling a
-# full-window picture at 30 frames a second at the same size. Each start and each animation is measured
-# RUNS times (default 5) and the median given. A saved game is made headless first; the window (800x480 on
-# a screen of that size) sits through the splash, closes its advert, presses Continue and is watched. After
-# it closes, the saved clock is read back to confirm the scene was reached and ran.
+# Measures the window in one run under Xvfb, beside the floor (bench/floor_window.c: SDL alone, the software
+# renderer, one full-window picture): launch to first frame shown, memory (RSS) on the first scene and the
+# shared objects each maps at launch; CPU while that scene stands still for 20 s, per thread, and the main
+# thread's waits and reads a second then; CPU while the splash animates at 720x432 and 1200x720, beside the
+# floor scrolling a full-window picture at 30 frames a second at the same size. Each start and each animation
+# is measured RUNS times (default 5) and the median given. A saved game is made headless first; the window
+# (800x480 on a screen of that size) sits through the splash, closes its advert, presses Continue and is
+# watched. After it closes, the saved clock is read back to confirm the scene was reached and ran.
 # Needs Xvfb, xdotool and strace (the last two are installed here if missing: measuring tools, not
 # dependencies).
 # usage: [RUNS=5] scripts/measure-window.sh [BUILD_DIR]     (default build/release)
@@ -145,6 +145,8 @@ echo "first frame:  $(printf '%s\n' "${firsts[@]}" | median) ms after launch (me
   "floor $(printf '%s\n' "${floor_firsts[@]}" | median) ms ($(printf '%s\n' "${floor_firsts[@]}" | range))"
 awk -v k="$rss_kib" -v f="$(printf '%s\n' "${floor_rss[@]}" | median)" \
   'BEGIN { printf "RSS:          %.1f MiB on the first scene; floor %.1f MiB\n", k / 1024, f / 1024 }'
+# The shared objects each program maps at launch (ldd's lines: its libraries, theirs, the loader and the vDSO).
+echo "libraries:    $(ldd "$bin" | wc -l) at launch; floor $(ldd "$floor" | wc -l)"
 echo "idle scene over ${idle_s} s: share of one core, waits ended a second (wake-ups and display replies):"
 join <(echo "$a" | sort) <(echo "$b" | sort) |
   awk -v hz="$hz" -v s=$idle_s '{ t = $6 - $3; sum += t; w = ($7 - $4) / s; ws += w

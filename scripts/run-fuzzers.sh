@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=${2:-build/fuzz}
-targets=(fuzz_save_record fuzz_clip_file fuzz_driver_line)
+targets=(fuzz_save_record fuzz_clip_file fuzz_driver_line fuzz_svg_file)
 mkdir -p "$build/artifacts"
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1
 pids=() status=0

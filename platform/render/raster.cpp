@@ -1,7 +1,5 @@
 #include "platform/render/raster.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/render/png_file.h"
 #include "platform/render/svg_raster.h"
 
 namespace bg {
@@ -77,18 +76,9 @@ SurfacePtr rasterise(const std::vector<uint8_t>& bytes, bool svg, double scale, 
   };
   if (bytes.empty()) return fail("the file is empty");
   if (bytes.size() > kMaxPictureBytes) return fail("the file is larger than a picture may be");
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-  if (!rw) return fail(SDL_GetError());
-  SurfacePtr raw;
-  if (svg) {
-    SDL_RWclose(rw);
-    std::string why;
-    raw = rasteriseSvg(bytes, scale, &why);
-    if (!raw) return fail(why);
-  } else {
-    raw.reset(IMG_Load_RW(rw, 1));
-  }
-  if (!raw) return fail(std::string("cannot decode the picture: ") + IMG_GetError());
+  std::string why;
+  SurfacePtr raw = svg ? rasteriseSvg(bytes, scale, &why) : decodePng(bytes, &why);
+  if (!raw) return fail(why);
   if (raw->w <= 0 || raw->h <= 0) return fail("the picture has no pixels");
   if (raw->format->format == SDL_PIXELFORMAT_RGBA32) return raw;
   SurfacePtr rgba(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0));

@@ -1,6 +1,5 @@
 #include "platform/render/renderer.h"
 
-#include <SDL_image.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -12,6 +11,7 @@
 #include "platform/clip/stage.h"
 #include "platform/render/glow_shape.h"
 #include "platform/render/picture.h"
+#include "platform/render/png_file.h"
 
 namespace bg {
 
@@ -286,7 +286,8 @@ bool Renderer::screenshot(const std::string& path, std::string* error) {
       return fail(SDL_GetError());
     out = read.get();
   }
-  if (IMG_SavePNG(out, path.c_str()) != 0) return fail(IMG_GetError());
+  std::string why;
+  if (!writePng(out, path, &why)) return fail(why);
   return true;
 }
 

@@ -1,11 +1,14 @@
-// SVG drawn by librsvg into cairo image surfaces: the desktop's rasteriser (BG_SVG_RASTER on).
+// SVG read by our own reader (svg/reader.cpp) and painted by cairo (svg/painter.cpp) into image surfaces:
+// the desktop's rasteriser (BG_SVG_RASTER on).
 #include "platform/render/svg_raster.h"
 
 #include <cairo.h>
-#include <librsvg/rsvg.h>
 
 #include <algorithm>
 #include <memory>
+
+#include "platform/render/svg/document.h"
+#include "platform/render/svg/painter.h"
 
 namespace bg {
 
@@ -17,52 +20,23 @@ struct CairoFree {
 };
 using CairoPtr = std::unique_ptr<cairo_surface_t, CairoFree>;
 
-// librsvg's messages may span lines; a reason is one line.
-std::string oneLine(std::string m) {
-  for (char& c : m)
-    if (c == '\n' || c == '\r') c = ' ';
-  while (!m.empty() && m.back() == ' ') m.pop_back();
-  return m;
-}
-
-// SVG goes through librsvg and cairo: several times faster than SDL_image's rasteriser on our art, which
-// keeps the first frame of a screen short. Draws `bytes` `scale` times its size into a premultiplied
-// native-endian ARGB32 surface.
+// Parses `bytes` and draws them `scale` times their size into a premultiplied native-endian ARGB32 surface.
 CairoPtr drawSvg(const std::vector<uint8_t>& bytes, double scale, std::string* error) {
-  GError* err = nullptr;
-  RsvgHandle* handle = rsvg_handle_new_from_data(bytes.data(), gsize(bytes.size()), &err);
-  if (!handle) {
-    *error = oneLine(std::string("cannot decode the picture: ") + (err ? err->message : "not an SVG"));
-    if (err) g_error_free(err);
-    return nullptr;
-  }
-  double w = 0, h = 0;
-  if (!svgSize(bytes, &w, &h) && !rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h)) {
-    g_object_unref(handle);
-    *error = "the picture has no size in pixels";
-    return nullptr;
-  }
-  if (w > kMaxPictureSide || h > kMaxPictureSide) {
-    g_object_unref(handle);
+  svg::Document doc;
+  if (!svg::readSvgDocument(bytes, &doc, error)) return nullptr;
+  if (doc.width > kMaxPictureSide || doc.height > kMaxPictureSide) {
     *error = "the picture is larger than " + std::to_string(kMaxPictureSide) + " pixels";
     return nullptr;
   }
-  if (!(w > 0 && h > 0)) {
-    g_object_unref(handle);
-    *error = "the picture has no pixels";
-    return nullptr;
-  }
   int pw = 0, ph = 0;
-  svgPixelSize(w, h, scale, &pw, &ph);
+  svgPixelSize(doc.width, doc.height, scale, &pw, &ph);
   CairoPtr cs(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph));
   cairo_t* cr = cairo_create(cs.get());
-  RsvgRectangle viewport{0, 0, double(pw), double(ph)};
-  bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &err);
+  svg::paintSvg(cr, doc, pw, ph);
+  cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
-  g_object_unref(handle);
-  if (!drawn || cairo_surface_status(cs.get()) != CAIRO_STATUS_SUCCESS) {
-    *error = oneLine(std::string("cannot draw the picture: ") + (err ? err->message : "cairo failed"));
-    if (err) g_error_free(err);
+  if (status != CAIRO_STATUS_SUCCESS || cairo_surface_status(cs.get()) != CAIRO_STATUS_SUCCESS) {
+    *error = std::string("cannot draw the picture: ") + cairo_status_to_string(status);
     return nullptr;
   }
   cairo_surface_flush(cs.get());
@@ -133,8 +107,8 @@ bool svgMask(const std::vector<uint8_t>& bytes, AlphaMask* mask, std::string* er
 }
 
 std::string svgRasteriserVersion() {
-  return "librsvg " + std::to_string(LIBRSVG_MAJOR_VERSION) + "." + std::to_string(LIBRSVG_MINOR_VERSION) + "." +
-         std::to_string(LIBRSVG_MICRO_VERSION) + ", cairo " + cairo_version_string();
+  // Names the painter's own revision too: a change to how it draws must rebuild pre-rasterised art.
+  return std::string("bg svg ") + std::to_string(svg::kPainterRevision) + ", cairo " + cairo_version_string();
 }
 
 }  // namespace bg

@@ -1,7 +1,8 @@
 #pragma once
-// The SVG rasteriser behind rasterise() and svgMask(). Two builds of it exist: librsvg and cairo
-// (svg_raster.cpp, BG_SVG_RASTER on) and one that refuses every SVG (svg_raster_none.cpp), for a build
-// that has neither library and draws its art from pre-rasterised pictures.
+// The SVG rasteriser behind rasterise() and svgMask(). The desktop has two builds of it: our reader and
+// painter on cairo (svg_raster.cpp and svg/, BG_SVG_RASTER on) and one that refuses every SVG
+// (svg_raster_none.cpp), for a build that draws its art from pre-rasterised pictures; the browser build has
+// its own (platform/browser/svg_raster_browser.cpp).
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-// The build without librsvg and cairo: every SVG is refused with the reason, so a picture that was not
+// The build without an SVG rasteriser: every SVG is refused with the reason, so a picture that was not
 // pre-rasterised fails its load with a clear message instead of drawing as a blank.
 #include "platform/render/svg_raster.h"
 

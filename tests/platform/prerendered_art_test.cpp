@@ -11,7 +11,6 @@
 #include "platform/clip/prerendered_art.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -32,6 +31,7 @@
 #include "platform/clip/stage.h"
 #include "platform/host/host.h"
 #include "platform/render/picture.h"
+#include "platform/render/png_file.h"
 #include "platform/render/raster.h"
 #include "platform/render/renderer.h"
 
@@ -139,7 +139,7 @@ class Prerendered : public ::testing::Test {
     for (const auto& [from, to] : copies) fs::copy_file(fs::path(BG_FIXTURE_DIR) / "art" / from, dir / "art" / to);
     SurfacePtr dots(SDL_CreateRGBSurfaceWithFormat(0, 5, 3, 32, SDL_PIXELFORMAT_RGBA32));
     for (int i = 0; i < 15; ++i) static_cast<uint32_t*>(dots->pixels)[i] = i % 2 ? 0xFF00FF00u : 0x80FF0000u;
-    ASSERT_EQ(IMG_SavePNG(dots.get(), (dir / "art/dots.png").c_str()), 0);
+    ASSERT_TRUE(writePng(dots.get(), (dir / "art/dots.png").c_str(), nullptr));
     std::ofstream(dir / "clips/stage.json") << R"({"width": 200, "height": 120, "root": "Root"})";
     std::ofstream(dir / "clips/root.json") << R"({"classes": {"Root": {"art": [
         {"picture": "block.svg"}, {"picture": "shades.svg", "x": 110, "y": 10},

@@ -6,7 +6,6 @@
 //   shades.svg     30x10: three 10x10 squares of opacity 1, 0.6 and 0.3
 //   red.svg, blue.svg  20x20 squares; block.svg  a 100x100 disc; stripe.svg  10x10, red at x 2.5-3
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -24,6 +23,7 @@
 #include "platform/clip/stage.h"
 #include "platform/render/overlap.h"
 #include "platform/render/picture.h"
+#include "platform/render/png_file.h"
 #include "platform/render/raster.h"
 #include "platform/render/renderer.h"
 
@@ -33,6 +33,13 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string artPath(const std::string& name) { return std::string(BG_FIXTURE_DIR) + "/art/" + name; }
+
+// The PNG file at `path` decoded, or null.
+SurfacePtr readPng(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return decodePng(bytes, nullptr);
+}
 
 std::shared_ptr<Picture> loadArt(const std::string& name) {
   std::string why;
@@ -96,7 +103,7 @@ TEST(Picture, PngKeepsItsSizeAndAlpha) {
       auto* px = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
       px[0] = 200, px[1] = 10, px[2] = 10, px[3] = x == 2 ? kOpaqueAlpha - 1 : 255;
     }
-  ASSERT_EQ(IMG_SavePNG(s, dir.file("p.png").c_str()), 0);
+  ASSERT_TRUE(writePng(s, dir.file("p.png").c_str(), nullptr));
   SDL_FreeSurface(s);
 
   std::string why;
@@ -113,7 +120,7 @@ TEST(Picture, BadFilesFailWithAOneLineReason) {
   std::ofstream(dir.file("empty.png"));
   {  // the first half of a good PNG
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_EQ(IMG_SavePNG(s, dir.file("whole.png").c_str()), 0);
+    ASSERT_TRUE(writePng(s, dir.file("whole.png").c_str(), nullptr));
     SDL_FreeSurface(s);
     std::ifstream in(dir.file("whole.png"), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -483,7 +490,7 @@ TEST_F(Frame, ScreenshotWritesTheOutputAsPng) {
   ASSERT_TRUE(r);
   r->draw(*stage);
   ASSERT_TRUE(r->screenshot(dir.file("shot.png")));
-  SDL_Surface* png = IMG_Load(dir.file("shot.png").c_str());
+  SDL_Surface* png = readPng(dir.file("shot.png")).release();
   ASSERT_TRUE(png);
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_ARGB8888, 0);
   EXPECT_EQ(rgba->w, 800);
@@ -494,6 +501,32 @@ TEST_F(Frame, ScreenshotWritesTheOutputAsPng) {
   std::string why;
   EXPECT_FALSE(r->screenshot(dir.file("no/such/folder/shot.png"), &why));
   EXPECT_FALSE(why.empty());
+}
+
+TEST_F(Frame, AnSvgOutsideTheSubsetIsReportedByNameAndDrawsNothing) {
+  // The load reads only the size; the first drawing reads the whole file and refuses it, naming it once.
+  const std::string path = (dir.path / "with_text.svg").string();
+  std::ofstream(path) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20">)"
+                      << R"(<rect width="20" height="20" fill="#f00"/><text>hi</text></svg>)";
+  auto cls = std::make_unique<ClipClass>();
+  cls->name = "WithText";
+  ArtDef art;
+  art.file = path;
+  std::string why;
+  art.picture = Picture::load(path, &why);
+  ASSERT_TRUE(art.picture) << why;
+  cls->art.push_back(art);
+  classes.push_back(std::move(cls));
+  add(*classes.back(), 10, 10);
+  auto r = headless(100, 60);
+  ASSERT_TRUE(r);
+  std::vector<std::string> lines;
+  r->setLog([&](const std::string& l) { lines.push_back(l); });
+  r->render(*stage);
+  r->render(*stage);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], path + ": line 1: the element <text> is not supported");
+  expectColor(r->surface(), 15, 15, kBlack, "no part of the picture");
 }
 
 TEST_F(Frame, AWindowThatGrowsGetsItsArtRasterisedAgain) {
@@ -514,7 +547,7 @@ TEST_F(Frame, AWindowThatGrowsGetsItsArtRasterisedAgain) {
     r->render(*stage);
     TempDir dir;
     ASSERT_TRUE(r->screenshot(dir.file("window.png"), &why)) << why;
-    SDL_Surface* shot = IMG_Load(dir.file("window.png").c_str());
+    SDL_Surface* shot = readPng(dir.file("window.png")).release();
     ASSERT_TRUE(shot);
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_ARGB8888, 0);
     EXPECT_EQ(argb->w, 1600);
@@ -581,7 +614,7 @@ TEST_F(Frame, AResizedWindowShowsTheArtAsRasterisedAtItsNewScale) {
       r->render(*stage);
       ASSERT_TRUE(r->screenshot(dir.file("window.png"), &why)) << why;
       r->present();
-      SDL_Surface* png = IMG_Load(dir.file("window.png").c_str());
+      SDL_Surface* png = readPng(dir.file("window.png")).release();
       ASSERT_TRUE(png);
       SDL_Surface* shot = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_ARGB8888, 0);
       SDL_FreeSurface(png);

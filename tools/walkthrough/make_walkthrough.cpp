@@ -6,7 +6,6 @@
 // "# shot:" line, and writes DIR/index.html, DIR/style.css and DIR/pictures/NAME.webp. A path line the
 // driver refuses, a missing fold or a missing picture fails the run, named. --check only reads the path.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -22,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/png_file.h"
 #include "tools/walkthrough/walkthrough_page.h"
 #include "tools/walkthrough/walkthrough_path.h"
 
@@ -119,13 +119,14 @@ bool play(const Options& o, const fs::path& script, const fs::path& log, const f
 
 // Encodes the screenshot `png` as WebP into `webp`.
 bool toWebp(const fs::path& png, const fs::path& webp, float quality, std::string* error) {
-  SDL_Surface* loaded = IMG_Load(png.c_str());
+  std::string file, why;
+  SurfacePtr loaded;
+  if (readFile(png, file)) loaded = decodePng(std::vector<uint8_t>(file.begin(), file.end()), &why);
   if (!loaded) {
-    *error = "no picture " + png.string() + ": " + IMG_GetError();
+    *error = "no picture " + png.string() + (why.empty() ? "" : ": " + why);
     return false;
   }
-  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
-  SDL_FreeSurface(loaded);
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGB24, 0);
   if (!rgb) {
     *error = std::string("cannot convert ") + png.string() + ": " + SDL_GetError();
     return false;
