@@ -3,8 +3,6 @@
  * Under node it checks SQLite the way the game's store uses it, a write-ahead log on emscripten's file
  * system surviving a close and a reopen; the SDL calls need a page and run only when there is one. */
 #include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <emscripten.h>
 #include <sqlite3.h>
@@ -48,14 +46,10 @@ int main(void) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_TIMER) != 0) return 3;
     SDL_Window* w = SDL_CreateWindow("check", 0, 0, 64, 64, 0);
     SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, 0) : NULL;
-    if (!r || IMG_Init(IMG_INIT_PNG) != IMG_INIT_PNG || TTF_Init() != 0) return 4;
-    /* Missing files: each call fails cleanly, and links its loader in. */
-    if (IMG_Load("none.png") || TTF_OpenFont("none.ttf", 12)) return 5;
-    Mix_Init(0);
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0 || Mix_LoadWAV("none.wav")) return 6;
-    Mix_CloseAudio();
+    if (!r || TTF_Init() != 0) return 4;
+    /* A missing file fails cleanly and links the font loader in; a missing sound likewise for SDL's WAV. */
+    if (TTF_OpenFont("none.ttf", 12) || SDL_LoadWAV("none.wav", &(SDL_AudioSpec){0}, &(Uint8*){NULL}, &(Uint32){0})) return 5;
     TTF_Quit();
-    IMG_Quit();
     SDL_Quit();
     printf("sdl ok\n");
   }

@@ -55,7 +55,7 @@
     atlas = decoded.image;
   }
 
-  // The module reads every other file itself (SDL_mixer its sounds; the game reads no PNG in the browser):
+  // The module reads every other file itself (its sounds through SDL's WAV reader; the game reads no PNG in the browser):
   // emscripten's own plugins, which would decode them in the browser too, are turned off.
   Module['noAudioDecoding'] = true;
   Module['noImageDecoding'] = true;
