@@ -26,8 +26,14 @@ const taps = Number(process.argv[5] ?? 15);
 const dprs = (process.argv[6] ?? '2,3').split(',').map(Number);
 const FLOOR_PAGE = 'still_floor_web.html';
 const SETTLE_MS = 2000;  // after a page came to rest, before measuring
+// After the game's view changed (a new scene, the pause overlay): its JavaScript heap is collected 10-20 s later
+// (the pictures just drawn went through canvases), a burst of about 1% of a core for 10 s on the page's threads;
+// the still scene is measured after it.
+const AFTER_CHANGE_MS = 30000;
 const SPLASH_MS = 60000;  // the splash's wait and animation, on a loaded machine
-const SHARE_SHOWN = 0.05;  // a process's threads taking less of a page's CPU than this are summed as "other"
+// Threads taking less than this share of a page's CPU, or less than MIN_SHOWN % of a core, are summed as "other".
+const SHARE_SHOWN = 0.05;
+const MIN_SHOWN = 0.01;
 const extraFlags = (process.env.BG_CHROMIUM_FLAGS ?? '').split(' ').filter(Boolean);
 
 // Counts every animation frame the page asks for, whoever asks (the game's loop, emscripten, SDL).
@@ -117,7 +123,7 @@ async function measure(page) {
 function show(what, m) {
   console.log(`${what.padEnd(44)} CPU ${m.cpu.toFixed(2).padStart(6)}%   frames drawn ${m.drawn.toFixed(1).padStart(5)}/s   ` +
     `animation frames asked ${m.raf.toFixed(1).padStart(5)}/s`);
-  const shown = m.threads.filter(([, c]) => c >= m.cpu * SHARE_SHOWN).sort((a, b) => b[1] - a[1]);
+  const shown = m.threads.filter(([, c]) => c >= Math.max(m.cpu * SHARE_SHOWN, MIN_SHOWN)).sort((a, b) => b[1] - a[1]);
   const other = m.cpu - shown.reduce((s, [, c]) => s + c, 0);
   const parts = shown.map(([k, c]) => `${k} ${c.toFixed(2)}`).concat(other > 0 ? [`other ${other.toFixed(2)}`] : []);
   console.log(`    of which (%): ${parts.join(', ')}`);
@@ -204,13 +210,13 @@ async function gamePage(device, url) {
     await tap('next_btns');
     await phone.waitField('screen', (s) => s === 4, '4 (the first scene)');
     await rest();
-    await new Promise((r) => setTimeout(r, SETTLE_MS));
+    await new Promise((r) => setTimeout(r, AFTER_CHANGE_MS));
     show('ours: the first scene, its clock running', await measure(phone.page));
 
     await tap('mute_btn');
     await phone.waitField('Ads.gametimePause', (v) => v === true, 'true (paused)');
     await rest();
-    await new Promise((r) => setTimeout(r, SETTLE_MS));
+    await new Promise((r) => setTimeout(r, AFTER_CHANGE_MS));
     show('ours: the first scene, paused', await measure(phone.page));
 
     // The pause button reacts on its press, the overlay's close button on its release (a click).

@@ -35,7 +35,8 @@ class Renderer {
  public:
   /// A renderer for `window` as `choice` says (the window was made with its flags). The software renderer
   /// draws onto the window's own surface and shows only the rectangles a frame changed; an accelerated one
-  /// that turns out to run on a software rasteriser, or fails, gives way to it. `log` hears which one runs.
+  /// that turns out to run on a software rasteriser, or fails, gives way to it. In the browser the accelerated
+  /// one draws what changed straight onto the page's canvas, which keeps its pixels. `log` hears which runs.
   /// Nullptr and `error` on failure.
   static std::unique_ptr<Renderer> forWindow(SDL_Window* window, const RendererChoice& choice, std::string* error,
                                              const LogFn& log = {});
