@@ -1,28 +1,39 @@
 // What a still scene costs a phone's browser, beside a floor page, in one run of headless Chromium on a phone's
-// viewport (844x390 CSS px, DPR 2, touch); figures, not a test:
+// viewport (touch) at each device pixel ratio asked for; figures, not a test:
 //  - CPU of Chromium's whole process tree over SECONDS (user + system time of every process, in % of one core),
 //    with the frames the game drew and the animation frames the page asked for, a second: on the floor page
 //    (bench/web/still_floor.c: an SDL page of the same emscripten that drew once), on the game's first scene
-//    (its play clock redraws once a second) and on the same scene paused (nothing due);
+//    (its play clock redraws once a second) and on the same scene paused (nothing due); each followed by where
+//    that CPU went, by process and thread (the browser's, the page's main thread and compositor, the GPU
+//    process's main thread and its software rasteriser's workers, the display compositor);
 //  - a tap's latency: from the touch event reaching the page to the next frame drawn, which shows its change
 //    (the pause button on its press, the overlay's close button on its release), median of TAPS taps each.
 // Every page gets a browser of its own, so each process tree is that page's alone.
 //
-//   node bench/web/still_scene_cpu.mjs [SITE_DIR] [BENCH_SITE_DIR] [SECONDS] [TAPS]
-//   (default build/web/site, build/web/bench-site, 15 s, 15 taps)
+//   node bench/web/still_scene_cpu.mjs [SITE_DIR] [BENCH_SITE_DIR] [SECONDS] [TAPS] [DPRS]
+//   (default build/web/site, build/web/bench-site, 15 s, 15 taps, DPRs "2,3": 844x390 CSS px at DPR 2,
+//   915x412 at DPR 3)
 import fs from 'node:fs';
 import path from 'node:path';
 
 import { startStaticServer } from '../../tests/web/lib/static_server.mjs';
-import { DESIGN, PHONE, launchChromium, poll } from '../../tests/web/lib/phone.mjs';
+import { PHONE, PHONES_BY_DPR, Phone, launchChromium, poll } from '../../tests/web/lib/phone.mjs';
 
 const site = path.resolve(process.argv[2] ?? 'build/web/site');
 const benchSite = path.resolve(process.argv[3] ?? 'build/web/bench-site');
 const seconds = Number(process.argv[4] ?? 15);
 const taps = Number(process.argv[5] ?? 15);
+const dprs = (process.argv[6] ?? '2,3').split(',').map(Number);
 const FLOOR_PAGE = 'still_floor_web.html';
 const SETTLE_MS = 2000;  // after a page came to rest, before measuring
+// After the game's view changed (a new scene, the pause overlay): its JavaScript heap is collected 10-20 s later
+// (the pictures just drawn went through canvases), a burst of about 1% of a core for 10 s on the page's threads;
+// the still scene is measured after it.
+const AFTER_CHANGE_MS = 30000;
 const SPLASH_MS = 60000;  // the splash's wait and animation, on a loaded machine
+// Threads taking less than this share of a page's CPU, or less than MIN_SHOWN % of a core, are summed as "other".
+const SHARE_SHOWN = 0.05;
+const MIN_SHOWN = 0.01;
 const extraFlags = (process.env.BG_CHROMIUM_FLAGS ?? '').split(' ').filter(Boolean);
 
 // Counts every animation frame the page asks for, whoever asks (the game's loop, emscripten, SDL).
@@ -35,30 +46,38 @@ const COUNT_ANIMATION_FRAMES = () => {
   };
 };
 
+const readOr = (file, fallback) => {
+  try {
+    return fs.readFileSync(file, 'utf8');
+  } catch {
+    return fallback;  // gone meanwhile
+  }
+};
+
 /**
- * CPU time (ns) that the descendants of process `root` (not `root` itself) have run so far: each thread's time
- * on a CPU from /proc/PID/task/TID/schedstat, finer than the 10 ms ticks of /proc/PID/stat. A thread that ended
- * meanwhile takes its time with it; Chromium's threads live as long as its processes.
+ * CPU time (ns) that each thread below process `root` (not `root` itself) has run so far, keyed by its
+ * process's kind and its own name ("gpu-process CrGpuMain"): each thread's time on a CPU from
+ * /proc/PID/task/TID/schedstat, finer than the 10 ms ticks of /proc/PID/stat. Same-named threads of a kind are
+ * summed. A thread that ended meanwhile takes its time with it; Chromium's threads live as long as its
+ * processes.
  */
 function treeCpuNs(root) {
   const parent = new Map();
   for (const name of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
-      // The fields after the command's closing parenthesis: state, then the parent's pid.
-      parent.set(Number(name), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-    } catch {
-      // gone meanwhile
-    }
+    const stat = readOr(`/proc/${name}/stat`, null);
+    // The fields after the command's closing parenthesis: state, then the parent's pid.
+    if (stat) parent.set(Number(name), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
   }
   const below = (pid) => {
     for (let p = parent.get(pid) ?? 0; p > 1; p = parent.get(p) ?? 0) if (p === root) return true;
     return false;
   };
-  let ns = 0;
+  const byThread = new Map();
   for (const pid of parent.keys()) {
     if (!below(pid)) continue;
+    const type = /--type=([\w-]+)/.exec(readOr(`/proc/${pid}/cmdline`, ''));
+    const kind = type ? type[1] : 'browser';
     let tasks = [];
     try {
       tasks = fs.readdirSync(`/proc/${pid}/task`);
@@ -66,19 +85,21 @@ function treeCpuNs(root) {
       continue;
     }
     for (const tid of tasks) {
-      try {
-        ns += Number(fs.readFileSync(`/proc/${pid}/task/${tid}/schedstat`, 'utf8').split(' ')[0]);
-      } catch {
-        // ended meanwhile
-      }
+      const ns = Number(readOr(`/proc/${pid}/task/${tid}/schedstat`, '0').split(' ')[0]);
+      // Numbered workers ("Thread<03>": the software rasteriser's) are one pool; the process's first thread is
+      // its main one.
+      const comm = readOr(`/proc/${pid}/task/${tid}/comm`, '?').trim().replace(/<\d+>$/, '<n>').replace(/\d+$/, '');
+      const thread = tid === String(pid) ? 'main' : comm;
+      const key = `${kind} ${thread}`;
+      byThread.set(key, (byThread.get(key) ?? 0) + ns);
     }
   }
-  return ns;
+  return byThread;
 }
 
 /**
- * CPU of the browser's process tree (% of one core), page frames and animation frames a second, over `seconds`.
- * The browser is this program's only child process then.
+ * CPU of the browser's process tree (% of one core), page frames and animation frames a second, over `seconds`,
+ * and its share by thread. The browser is this program's only child process then.
  */
 async function measure(page) {
   const pid = process.pid;
@@ -90,99 +111,30 @@ async function measure(page) {
   const t1 = treeCpuNs(pid);
   const wall = Number(process.hrtime.bigint() - start) / 1e9;
   const c1 = await count();
+  const threads = [...t1].map(([k, ns]) => [k, ((ns - (t0.get(k) ?? 0)) / 1e9 / wall) * 100]);
   return {
-    cpu: ((t1 - t0) / 1e9 / wall) * 100,
+    cpu: threads.reduce((s, [, c]) => s + c, 0),
+    threads,
     raf: (c1.raf - c0.raf) / wall,
     drawn: (c1.drawn - c0.drawn) / wall,
   };
 }
 
-const show = (what, m) =>
+function show(what, m) {
   console.log(`${what.padEnd(44)} CPU ${m.cpu.toFixed(2).padStart(6)}%   frames drawn ${m.drawn.toFixed(1).padStart(5)}/s   ` +
     `animation frames asked ${m.raf.toFixed(1).padStart(5)}/s`);
-
-/** A fresh browser with one phone page that counts its animation frames. */
-async function openPhone() {
-  const browser = await launchChromium(extraFlags);
-  const context = await browser.newContext(PHONE);
-  await context.addInitScript(COUNT_ANIMATION_FRAMES);
-  const page = await context.newPage();
-  const cdp = await context.newCDPSession(page);
-  return { browser, page, cdp };
+  const shown = m.threads.filter(([, c]) => c >= Math.max(m.cpu * SHARE_SHOWN, MIN_SHOWN)).sort((a, b) => b[1] - a[1]);
+  const other = m.cpu - shown.reduce((s, [, c]) => s + c, 0);
+  const parts = shown.map(([k, c]) => `${k} ${c.toFixed(2)}`).concat(other > 0 ? [`other ${other.toFixed(2)}`] : []);
+  console.log(`    of which (%): ${parts.join(', ')}`);
 }
 
-/** The game's page: where clips are, touches at their centres, fields. */
-class Game {
-  constructor(page, cdp) {
-    this.page = page;
-    this.cdp = cdp;
-  }
-  async field(name) {
-    const text = await this.page.evaluate((n) => window.bramblegate.field(n), name);
-    return text == null ? null : JSON.parse(text);
-  }
-  async waitField(name, test, what, ms = 15000) {
-    await poll(async () => (test(await this.field(name)) ? true : undefined), () => `${name} to be ${what}`, ms);
-  }
-  async centre(clipPath) {
-    const text = await this.page.evaluate((p) => window.bramblegate.bounds?.(p), clipPath);
-    if (!text) throw new Error(`the page does not show ${clipPath} (or cannot tell where clips are)`);
-    const [x, y, w, h] = JSON.parse(text);
-    const r = await this.page.evaluate(() => document.querySelector('canvas').getBoundingClientRect().toJSON());
-    return { x: r.left + ((x + w / 2) * r.width) / DESIGN.width, y: r.top + ((y + h / 2) * r.height) / DESIGN.height };
-  }
-  touch(type, p) {
-    return this.cdp.send('Input.dispatchTouchEvent', {
-      type,
-      touchPoints: type === 'touchEnd' ? [] : [{ x: p.x, y: p.y, id: 1, radiusX: 1, radiusY: 1, force: 1 }],
-    });
-  }
-  async tap(clipPath) {
-    const p = await this.centre(clipPath);
-    await this.touch('touchStart', p);
-    await this.touch('touchEnd', p);
-  }
-  async waitRest(quietMs = 500) {
-    let last = -1;
-    let since = Date.now();
-    await poll(async () => {
-      const f = await this.page.evaluate(() => window.bramblegate.frames);
-      if (f !== last) {
-        last = f;
-        since = Date.now();
-        return undefined;
-      }
-      return Date.now() - since >= quietMs ? true : undefined;
-    }, () => 'the view to come to rest', 30000, 25);
-  }
-
-  /**
-   * One touch event at `p` and the time (ms) from its arrival in the page to the next frame drawn, or null when
-   * no frame came within `ms`.
-   */
-  async timedTouch(type, p, ms = 2000) {
-    await this.page.evaluate((kind) => {
-      window.bgBenchTouchAt = undefined;
-      window.bgBenchFrameAt = undefined;
-      addEventListener(kind, () => (window.bgBenchTouchAt = performance.now()), { capture: true, once: true });
-      const drawn = Module.bgFrameDrawn;
-      Module.bgFrameDrawn = () => {
-        if (window.bgBenchTouchAt !== undefined && window.bgBenchFrameAt === undefined) window.bgBenchFrameAt = performance.now();
-        drawn();
-      };
-      window.bgBenchRestore = () => (Module.bgFrameDrawn = drawn);
-    }, type.toLowerCase());
-    await this.touch(type, p);
-    const end = Date.now() + ms;
-    let r;
-    while (Date.now() < end) {
-      r = await this.page.evaluate(() => (window.bgBenchFrameAt === undefined ? null : window.bgBenchFrameAt - window.bgBenchTouchAt));
-      if (r !== null) break;
-      await new Promise((res) => setTimeout(res, 20));
-    }
-    await this.page.evaluate(() => window.bgBenchRestore());
-    return r;
-  }
+/** A fresh browser with one phone page that counts its animation frames. */
+async function openPhone(device) {
+  const browser = await launchChromium(extraFlags);
+  const phone = await Phone.open(browser, device);
+  await phone.context.addInitScript(COUNT_ANIMATION_FRAMES);
+  return { browser, phone };
 }
 
 const median = (xs) => {
@@ -190,8 +142,37 @@ const median = (xs) => {
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
 
-async function floorPage(url, redrawMs, what) {
-  const { browser, page } = await openPhone();
+/**
+ * One touch event at design point `p` and the time (ms) from its arrival in the page to the next frame drawn,
+ * or null when no frame came within `ms`.
+ */
+async function timedTouch(phone, type, p, ms = 2000) {
+  await phone.page.evaluate((kind) => {
+    window.bgBenchTouchAt = undefined;
+    window.bgBenchFrameAt = undefined;
+    addEventListener(kind, () => (window.bgBenchTouchAt = performance.now()), { capture: true, once: true });
+    const drawn = Module.bgFrameDrawn;
+    Module.bgFrameDrawn = () => {
+      if (window.bgBenchTouchAt !== undefined && window.bgBenchFrameAt === undefined) window.bgBenchFrameAt = performance.now();
+      drawn();
+    };
+    window.bgBenchRestore = () => (Module.bgFrameDrawn = drawn);
+  }, type.toLowerCase());
+  await phone.touch(type, p.x, p.y);
+  const end = Date.now() + ms;
+  let r = null;
+  while (Date.now() < end) {
+    r = await phone.page.evaluate(() => (window.bgBenchFrameAt === undefined ? null : window.bgBenchFrameAt - window.bgBenchTouchAt));
+    if (r !== null) break;
+    await new Promise((res) => setTimeout(res, 20));
+  }
+  await phone.page.evaluate(() => window.bgBenchRestore());
+  return r;
+}
+
+async function floorPage(device, url, redrawMs, what) {
+  const { browser, phone } = await openPhone(device);
+  const { page } = phone;
   try {
     await page.goto(`${url}${FLOOR_PAGE}?redrawMs=${redrawMs}`);
     await poll(() => page.evaluate(() => window.stillFloorDrawn), () => 'the floor page to draw', 30000);
@@ -205,46 +186,54 @@ async function floorPage(url, redrawMs, what) {
   }
 }
 
-async function gamePage(url) {
-  const { browser, page, cdp } = await openPhone();
-  const game = new Game(page, cdp);
+async function gamePage(device, url) {
+  const { browser, phone } = await openPhone(device);
+  const centre = async (clipPath) => {
+    const b = await phone.bounds(clipPath);
+    if (!b) throw new Error(`the page does not show ${clipPath}`);
+    return { x: b.x + b.w / 2, y: b.y + b.h / 2 };
+  };
+  const tap = async (clipPath) => {
+    const p = await centre(clipPath);
+    await phone.touch('touchStart', p.x, p.y);
+    await phone.touch('touchEnd', p.x, p.y);
+  };
+  const rest = (quietMs = 500) => phone.waitRest(quietMs, 30000);
   try {
-    await page.goto(url);
-    await poll(() => page.evaluate(() => window.bramblegate?.firstFrameMs), () => 'the first frame', 60000);
-    await game.waitField('screen', (s) => s === 2, '2 (the menu)', SPLASH_MS);
-    await game.waitRest();
-    await game.tap('overlay.service_interstitial.close_btn');
-    await game.tap('play_btn');
-    await game.waitField('screen', (s) => s === 3, '3 (the instructions)');
-    await game.waitRest();
-    await game.tap('next_btns');
-    await game.waitField('screen', (s) => s === 4, '4 (the first scene)');
-    await game.waitRest();
-    await new Promise((r) => setTimeout(r, SETTLE_MS));
-    show('ours: the first scene, its clock running', await measure(page));
+    await phone.load(url);
+    await phone.waitField('screen', (s) => s === 2, '2 (the menu)', SPLASH_MS);
+    await rest();
+    await tap('overlay.service_interstitial.close_btn');
+    await tap('play_btn');
+    await phone.waitField('screen', (s) => s === 3, '3 (the instructions)');
+    await rest();
+    await tap('next_btns');
+    await phone.waitField('screen', (s) => s === 4, '4 (the first scene)');
+    await rest();
+    await new Promise((r) => setTimeout(r, AFTER_CHANGE_MS));
+    show('ours: the first scene, its clock running', await measure(phone.page));
 
-    const pause = await game.centre('mute_btn');
-    await game.touch('touchStart', pause);
-    await game.touch('touchEnd', pause);
-    await game.waitField('Ads.gametimePause', (v) => v === true, 'true (paused)');
-    await game.waitRest();
-    await new Promise((r) => setTimeout(r, SETTLE_MS));
-    show('ours: the first scene, paused', await measure(page));
+    await tap('mute_btn');
+    await phone.waitField('Ads.gametimePause', (v) => v === true, 'true (paused)');
+    await rest();
+    await new Promise((r) => setTimeout(r, AFTER_CHANGE_MS));
+    show('ours: the first scene, paused', await measure(phone.page));
 
     // The pause button reacts on its press, the overlay's close button on its release (a click).
-    const close = await game.centre('mute_bg.CloseMcBtn');
-    await game.touch('touchStart', close);
+    const pause = await centre('mute_btn');
+    const close = await centre('mute_bg.CloseMcBtn');
+    await phone.touch('touchStart', close.x, close.y);
     const onPress = [];
-    const onRelease = [await game.timedTouch('touchEnd', close)];
+    const onRelease = [await timedTouch(phone, 'touchEnd', close)];
     for (let i = 0; i < taps; i++) {
-      await game.waitRest(300);
-      onPress.push(await game.timedTouch('touchStart', pause));
-      await game.touch('touchEnd', pause);
-      await game.waitRest(300);
-      await game.touch('touchStart', close);
-      if (i + 1 < taps) onRelease.push(await game.timedTouch('touchEnd', close));
+      await rest(300);
+      onPress.push(await timedTouch(phone, 'touchStart', pause));
+      await phone.touch('touchEnd', pause.x, pause.y);
+      await rest(300);
+      await phone.touch('touchStart', close.x, close.y);
+      if (i + 1 < taps) onRelease.push(await timedTouch(phone, 'touchEnd', close));
     }
-    await game.touch('touchEnd', close);
+    await phone.touch('touchEnd', close.x, close.y);
     const shown = (xs) => {
       const ok = xs.filter((x) => x !== null);
       const missed = xs.length - ok.length;
@@ -265,10 +254,15 @@ async function main() {
   const siteServer = await startStaticServer(site);
   const benchServer = await startStaticServer(benchSite);
   try {
-    console.log(`== a still scene's cost, ${seconds} s each, headless Chromium at 844x390 CSS px, DPR 2`);
-    await floorPage(benchServer.url, 0, 'floor: an SDL page that drew once');
-    await floorPage(benchServer.url, 1000, 'floor: the same drawing anew once a second');
-    await gamePage(siteServer.url);
+    for (const dpr of dprs) {
+      const known = PHONES_BY_DPR.find((p) => p.deviceScaleFactor === dpr);
+      if (!known) throw new Error(`no phone at DPR ${dpr} (there are ${PHONES_BY_DPR.map((p) => p.deviceScaleFactor).join(', ')})`);
+      const device = { ...PHONE, viewport: known.viewport, deviceScaleFactor: dpr };
+      console.log(`== a still scene's cost, ${seconds} s each, headless Chromium at ${known.name} CSS px`);
+      await floorPage(device, benchServer.url, 0, 'floor: an SDL page that drew once');
+      await floorPage(device, benchServer.url, 1000, 'floor: the same drawing anew once a second');
+      await gamePage(device, siteServer.url);
+    }
   } finally {
     await siteServer.close();
     await benchServer.close();

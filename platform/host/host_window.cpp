@@ -157,6 +157,15 @@ void Host::handleEvent(const SDL_Event& e) {
         SDL_SetWindowFullscreen(window_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
       }
       break;
+    // The renderer's kept frame is gone (its render targets), or its whole device with every texture.
+    case SDL_RENDER_TARGETS_RESET:
+      renderer_->invalidate();
+      stage_->markDirty();
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      renderer_->resetDevice();
+      stage_->markDirty();
+      break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:

@@ -12,6 +12,9 @@
 #include "platform/render/glow_shape.h"
 #include "platform/render/picture.h"
 #include "platform/render/png_file.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/browser/canvas_keep.h"
+#endif
 
 namespace bg {
 
@@ -60,6 +63,14 @@ std::unique_ptr<Renderer> Renderer::forWindow(SDL_Window* window, std::string* e
 
 namespace {
 
+constexpr Uint32 kAcceleratedFlags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+
+#ifndef __EMSCRIPTEN__
+// Only the browser's canvas keeps a GL drawing buffer between frames; elsewhere a renderer is destroyed as is.
+bool canvasKeepsPixels() { return false; }
+void destroyCanvasRenderer(SDL_Renderer* r) { SDL_DestroyRenderer(r); }
+#endif
+
 // The GL_RENDERER string of the current GL context, or empty.
 std::string glRendererName() {
   using GetString = const unsigned char* (*)(unsigned);
@@ -77,11 +88,16 @@ std::unique_ptr<Renderer> Renderer::forWindow(SDL_Window* window, const Renderer
     if (log) log(line);
   };
   if (!choice.software) {
-    SDL_Renderer* r = SDL_CreateRenderer(window, choice.driver, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+#ifdef __EMSCRIPTEN__
+    keepCanvasPixels();
+#endif
+    SDL_Renderer* r = SDL_CreateRenderer(window, choice.driver, kAcceleratedFlags);
     std::string gl = r && choice.name.rfind("opengl", 0) == 0 ? glRendererName() : "";
     if (r && (choice.named || !isSoftwareGl(gl))) {
       say("renderer: " + choice.name + (gl.empty() ? "" : " on " + gl) + " (" + choice.why + ")");
       auto out = std::unique_ptr<Renderer>(new Renderer(r, nullptr));
+      out->driver_ = choice.driver;
+      out->keptCanvas_ = canvasKeepsPixels();
       return out;
     }
     say("renderer: " + choice.name +
@@ -117,6 +133,24 @@ bool Renderer::attachToWindowSurface() {
   fullNext_ = true;
   if (sdl_) readLimits();
   return sdl_ != nullptr;
+}
+
+bool Renderer::resetDevice() {
+  if (window_ || surface_ || !sdl_) {
+    fullNext_ = true;  // the software path's pixels are ours: only the view is drawn again
+    return true;
+  }
+  SDL_Window* window = SDL_RenderGetWindow(sdl_);
+  dropCaches();
+  destroyCanvasRenderer(sdl_);
+  sdl_ = window ? SDL_CreateRenderer(window, driver_, kAcceleratedFlags) : nullptr;
+  if (!sdl_) {
+    report(std::string("cannot make the renderer again: ") + SDL_GetError());
+    return false;
+  }
+  keptCanvas_ = canvasKeepsPixels();
+  readLimits();
+  return true;
 }
 
 std::string Renderer::driverName() const {

@@ -35,7 +35,8 @@ class Renderer {
  public:
   /// A renderer for `window` as `choice` says (the window was made with its flags). The software renderer
   /// draws onto the window's own surface and shows only the rectangles a frame changed; an accelerated one
-  /// that turns out to run on a software rasteriser, or fails, gives way to it. `log` hears which one runs.
+  /// that turns out to run on a software rasteriser, or fails, gives way to it. In the browser the accelerated
+  /// one draws what changed straight onto the page's canvas, which keeps its pixels. `log` hears which runs.
   /// Nullptr and `error` on failure.
   static std::unique_ptr<Renderer> forWindow(SDL_Window* window, const RendererChoice& choice, std::string* error,
                                              const LogFn& log = {});
@@ -55,6 +56,9 @@ class Renderer {
   void present();
   /// The next frame is drawn and shown whole (the window was uncovered or its pixels are lost).
   void invalidate() { fullNext_ = true; }
+  /// Makes the SDL renderer again after its device was lost (SDL_RENDER_DEVICE_RESET: textures and shaders
+  /// went with it); the next frame is drawn whole. False, reported to the log, when it cannot be made.
+  bool resetDevice();
   /// Name of the SDL render driver in use ("software", "opengl", ...).
   std::string driverName() const;
   /// Writes the output's pixels to a PNG file; false with `error` on failure. A window's pixels are only
@@ -150,9 +154,10 @@ class Renderer {
   void collectDamage();
   bool attachToWindowSurface();
   void readLimits();
-  // The output keeps its pixels from one frame to the next (a surface of our own or the window's), so a
-  // partial frame is drawn on it directly instead of into a kept frame texture.
-  bool retained() const { return surface_ || window_; }
+  // The output keeps its pixels from one frame to the next (a surface of our own, the window's, or the
+  // browser's canvas keeping its drawing buffer), so a partial frame is drawn on it directly instead of into
+  // a kept frame texture.
+  bool retained() const { return surface_ || window_ || keptCanvas_; }
   bool renderPartial(Stage& stage);
   void drawQuad(const Tex& t, const Affine& m, const Rect& clip, SDL_Color color);
 
@@ -170,6 +175,8 @@ class Renderer {
   SurfacePtr surface_;                    // headless output
   SDL_Surface* soft_ = nullptr;           // the output drawn on directly (soft_blit.h) this frame, if any
   SDL_Window* window_ = nullptr;          // software window: the window whose surface is drawn on
+  int driver_ = -1;                       // accelerated: the SDL render driver's index, to make it again
+  bool keptCanvas_ = false;               // accelerated: the output's pixels last between frames (a canvas)
   SDL_Surface* windowSurface_ = nullptr;  // that surface, owned by SDL, as last attached
   int attachedW_ = 0, attachedH_ = 0;     // its size then
   int maxTexture_ = kMaxPictureSide;      // longest texture side the renderer takes

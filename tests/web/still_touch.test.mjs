@@ -1,7 +1,9 @@
 // The web build on a small phone (640x360 CSS pixels, DPR 2, touch), where the pause button, "?" and the strip
 // icons are smaller than a finger's 44 CSS px: a still page asks for no animation frames and draws nothing, a
-// tap on it is still handled in the first frame after it, and a touch reaches a small target within its slop
-// (its box grown to 44x44 CSS px), the nearer of two neighbours where slops meet.
+// canvas whose WebGL context was lost shows the whole view again once it is back, a tap on the still page is
+// still handled in the first frame after it (SDL's touch handlers outlive the lost context), and a touch
+// reaches a small target within its slop (its box grown to 44x44 CSS px), the nearer of two neighbours where
+// slops meet.
 //
 //   BG_WEB_SITE   the built site (default build/web/site)
 //   BG_CHROMIUM_FLAGS  extra Chromium flags, space-separated; CHROMIUM  the browser binary
@@ -12,7 +14,8 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { startStaticServer } from './lib/static_server.mjs';
-import { DESIGN, Phone, SMALL_PHONE, launchChromium } from './lib/phone.mjs';
+import { comparePng } from './lib/png_compare.mjs';
+import { DESIGN, Phone, SMALL_PHONE, launchChromium, poll } from './lib/phone.mjs';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const site = path.resolve(process.env.BG_WEB_SITE ?? path.join(repo, 'build/web/site'));
@@ -93,6 +96,25 @@ test('a still page asks for no frames, and a finger reaches small targets within
     const { before, after } = await stillCounts();
     assert.deepEqual(after, before, `over ${STILL_MS} ms on the still menu`);
   }, { gate: false });
+
+  await step('a lost canvas context comes back with the whole view drawn again', async () => {
+    const before = await phone.screenshot();
+    const frames = await phone.page.evaluate(() => bramblegate.frames);
+    const lost = await phone.page.evaluate(() => {
+      const gl = document.querySelector('canvas').getContext('webgl');
+      window.bgTestLose = gl && gl.getExtension('WEBGL_lose_context');
+      if (!window.bgTestLose) return false;
+      window.bgTestLose.loseContext();
+      return gl.isContextLost();
+    });
+    assert.ok(lost, 'the canvas has no WebGL context to lose');
+    await phone.page.evaluate(() => window.bgTestLose.restoreContext());
+    await poll(async () => ((await phone.page.evaluate(() => bramblegate.frames)) > frames ? true : undefined),
+      () => 'a frame drawn on the restored context', REACTION_MS);
+    await phone.waitRest();
+    const c = comparePng(before, await phone.screenshot(), { maxMean: 0.5, maxShare: 0 });
+    assert.ok(c.ok, `the menu after the context came back differs from before: ${c.reason}`);
+  });
 
   await step('a tap on the still page is drawn in the first display frame after it', async () => {
     // Counts the display frames from now on (an animation frame loop of the test's own), notes the one in which
