@@ -92,7 +92,7 @@ uint32_t bigEndian(const std::vector<uint8_t>& b, size_t at, int bytes) {
 }
 
 constexpr size_t kFontHeader = 12, kFontRecord = 16;  // an sfnt header, one entry of its table directory
-constexpr uint32_t kCollection = 0x74746366;           // "ttcf": a collection, whose first face is checked
+constexpr uint32_t kCollection = 0x74746366;          // "ttcf": a collection, whose first face is checked
 // Bytes of a font's start read first: the header and table directory of any font the game ships.
 constexpr size_t kFontHeadBytes = 4096;
 
