@@ -39,6 +39,7 @@ EM_JS(char*, keepFileInBrowser, (const char* path), {
 
 // A rollback journal: after the commit the database file alone holds the record.
 const char* const kStoreJournalSql = "PRAGMA journal_mode=DELETE;";
+const bool kStoreSyncsAtOpen = false;
 
 bool afterStoreWrite(const std::string& path, std::string* error) {
   char* why = keepFileInBrowser(path.c_str());

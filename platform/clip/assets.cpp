@@ -91,47 +91,79 @@ uint32_t bigEndian(const std::vector<uint8_t>& b, size_t at, int bytes) {
   return v;
 }
 
-// Why `b` is no TrueType or OpenType font a text can be drawn with, or "": an sfnt header, a table directory
-// within the file, every table inside the file (a truncated file loses its last tables), and the tables that
-// map characters to glyphs and size them.
-std::string fontBytesFault(const std::vector<uint8_t>& b) {
-  constexpr size_t kHeader = 12, kRecord = 16;
-  constexpr uint32_t kTrueType = 0x00010000, kTrue = 0x74727565, kOpenType = 0x4F54544F, kCollection = 0x74746366;
-  if (b.empty()) return "is empty";
+constexpr size_t kFontHeader = 12, kFontRecord = 16;  // an sfnt header, one entry of its table directory
+constexpr uint32_t kCollection = 0x74746366;          // "ttcf": a collection, whose first face is checked
+// Bytes of a font's start read first: the header and table directory of any font the game ships.
+constexpr size_t kFontHeadBytes = 4096;
+
+// How many leading bytes the header and table directory take, as far as the start `b` tells: more than
+// `b.size()` when they reach past it.
+size_t fontDirectoryBytes(const std::vector<uint8_t>& b) {
+  if (b.size() < kFontHeader) return kFontHeader;
   size_t at = 0;
-  if (b.size() >= kHeader && bigEndian(b, 0, 4) == kCollection) at = bigEndian(b, kHeader, 4);  // the first face
-  if (b.size() < at + kHeader) return "is not a TrueType or OpenType font";
+  if (bigEndian(b, 0, 4) == kCollection) {
+    if (b.size() < kFontHeader + 4) return kFontHeader + 4;
+    at = bigEndian(b, kFontHeader, 4);
+    if (b.size() < at + kFontHeader) return at + kFontHeader;
+  }
+  return at + kFontHeader + bigEndian(b, at + 4, 2) * kFontRecord;
+}
+
+// Why a font file of `size` bytes starting with `b` (its whole table directory, or the whole file when that
+// is shorter) is no TrueType or OpenType font a text can be drawn with, or "": an sfnt header, a table
+// directory within the file, every table inside the file (a truncated file loses its last tables), and the
+// tables that map characters to glyphs and size them.
+std::string fontBytesFault(const std::vector<uint8_t>& b, size_t size) {
+  constexpr uint32_t kTrueType = 0x00010000, kTrue = 0x74727565, kOpenType = 0x4F54544F;
+  if (size == 0) return "is empty";
+  size_t at = 0;
+  if (b.size() >= kFontHeader + 4 && bigEndian(b, 0, 4) == kCollection) at = bigEndian(b, kFontHeader, 4);
+  if (b.size() < at + kFontHeader) return "is not a TrueType or OpenType font";
   const uint32_t tag = bigEndian(b, at, 4);
   if (tag != kTrueType && tag != kTrue && tag != kOpenType) return "is not a TrueType or OpenType font";
   const size_t tables = bigEndian(b, at + 4, 2);
-  if (tables == 0 || b.size() < at + kHeader + tables * kRecord)
+  if (tables == 0 || b.size() < at + kFontHeader + tables * kFontRecord)
     return "is cut short: its table directory is incomplete";
   bool cmap = false, head = false, hmtx = false;
   for (size_t i = 0; i < tables; ++i) {
-    const size_t r = at + kHeader + i * kRecord;
+    const size_t r = at + kFontHeader + i * kFontRecord;
     const std::string name(b.begin() + long(r), b.begin() + long(r) + 4);
     const uint64_t end = uint64_t(bigEndian(b, r + 8, 4)) + bigEndian(b, r + 12, 4);
-    if (end > b.size()) return "is cut short: its table '" + name + "' ends past the end of the file";
+    if (end > size) return "is cut short: its table '" + name + "' ends past the end of the file";
     cmap = cmap || name == "cmap", head = head || name == "head", hmtx = hmtx || name == "hmtx";
   }
   if (!cmap || !head || !hmtx) return "is not a usable font: it lacks the cmap, head or hmtx table";
   return "";
 }
 
+// Reads the start of the font file `path` into `b` (as much as its table directory takes) and its size;
+// false with `why` as readAssetEnds. The glyphs themselves are read by the text drawing, when it needs them.
+bool readFontStart(const std::string& path, std::vector<uint8_t>* b, size_t* size, std::string* why) {
+  std::vector<uint8_t> none;
+  size_t want = kFontHeadBytes;
+  for (;;) {
+    if (!readAssetEnds(path, kMaxFontBytes, want, 0, b, &none, size, why)) return false;
+    const size_t need = fontDirectoryBytes(*b);
+    if (b->size() == *size || need <= b->size()) return true;
+    want = need;
+  }
+}
+
 // Fonts looked at during one load, by file name: why each cannot be used, or "".
 using FontChecks = std::map<std::string, std::string>;
 
-// Why the font file `font` cannot be used, or "" when it can. Each font file is read once a load.
+// Why the font file `font` cannot be used, or "" when it can. Each font file is looked at once a load.
 std::string fontFault(const std::string& font, const std::string& fontDir, FontChecks& checked) {
   if (!staysInside(font)) return "font '" + font + "' must lie inside the fonts folder";
   if (auto it = checked.find(font); it != checked.end()) return it->second;
-  std::vector<uint8_t> bytes;
+  std::vector<uint8_t> start;
+  size_t size = 0;
   std::string why;
   const std::string path = (fs::path(fontDir) / font).string();
-  if (!readAssetFile(path, kMaxFontBytes, &bytes, &why)) {
+  if (!readFontStart(path, &start, &size, &why)) {
     if (why == "no such file") return checked[font] = "no font file '" + font + "'";
   } else {
-    why = fontBytesFault(bytes);
+    why = fontBytesFault(start, size);
   }
   return checked[font] = why.empty() ? why : "font file " + path + " " + why;
 }

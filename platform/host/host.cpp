@@ -12,6 +12,7 @@
 #include "platform/clip/prerendered_art.h"
 #include "platform/core/decimal.h"
 #include "platform/driver/script_driver.h"
+#include "platform/host/video_start.h"
 #include "platform/host/window.h"
 #include "platform/render/renderer.h"
 #include "platform/services/simulated_services.h"
@@ -229,7 +230,7 @@ bool Host::setUp(Game& game, std::string* error) {
 
 int Host::run(Game& game) {
   if (!opt_.headless) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (startVideo() != 0) {
       std::cerr << "bramblegate: no display: " << SDL_GetError() << '\n';
       return 2;
     }

@@ -274,7 +274,7 @@ OpenResult openFile(const std::string& path, Connection& db, std::map<std::strin
   rc = sqlite3_exec(db.conn, setupSql().c_str(), nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) {
     db.watchLog();
-    rc = sqlite3_exec(db.conn, touchSql().c_str(), nullptr, nullptr, nullptr);
+    if (kStoreSyncsAtOpen) rc = sqlite3_exec(db.conn, touchSql().c_str(), nullptr, nullptr, nullptr);
   }
   if (rc != SQLITE_OK) {
     if (isDamage(rc) || (rc & kPrimaryCodeMask) == SQLITE_BUSY) return failure(rc, db.conn);

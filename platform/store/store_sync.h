@@ -12,6 +12,11 @@ namespace bg {
 /// journal, so that after a commit the one file holds the whole record and is what gets copied.
 extern const char* const kStoreJournalSql;
 
+/// Whether an open pays the log's first sync with a commit of an unchanged mark, so that each save afterwards
+/// syncs once: true with the write-ahead log; a rollback journal has no such first sync, and the commit
+/// would only cost the start a write.
+extern const bool kStoreSyncsAtOpen;
+
 /// Called after every commit of the store file `path`. False, with `error` set, when the record could not
 /// be kept (the browser's storage refused it).
 bool afterStoreWrite(const std::string& path, std::string* error);

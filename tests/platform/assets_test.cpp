@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "platform/clip/clip.h"
 #include "platform/render/picture.h"
@@ -113,6 +115,38 @@ TEST(Assets, ACodeClassNeedsItsChildrenInSomeStateAndTheFaultNamesTheClassLackin
     EXPECT_EQ(err.clip, c.clip) << c.what << ": " << err.text();
     EXPECT_EQ(err.field, "children") << c.what;
     EXPECT_NE(err.message.find(c.says), std::string::npos) << c.what << ": " << err.text();
+  }
+}
+
+// A font is checked from its start, read further when its table directory lies beyond: a collection whose
+// face starts far into the file is judged by that face's directory, whole or cut short.
+TEST(Assets, AFontCollectionIsJudgedByTheDirectoryOfItsFirstFace) {
+  std::ifstream in(BG_ASSET_DIR "/fonts/DejaVuSans.ttf", std::ios::binary);
+  const std::vector<char> face((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(face.size(), 1000u);
+  constexpr size_t kFaceAt = 8192;  // past the first read of a font's start
+  std::vector<char> ttc = {'t', 't', 'c', 'f', 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, char(kFaceAt >> 8), 0};
+  ttc.resize(kFaceAt);
+  ttc.insert(ttc.end(), face.begin(), face.end());
+  struct Case {
+    const char* what;
+    size_t keep;        // bytes of the collection kept
+    const char* fault;  // in the error, or "" when it loads
+  } cases[] = {
+      {"whole", ttc.size(), ""},
+      {"cut inside the face's directory", kFaceAt + 40, "table directory is incomplete"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempAssets t;
+    fs::create_directories(t.dir / "fonts");
+    std::ofstream(t.dir / "fonts/face.ttc", std::ios::binary).write(ttc.data(), std::streamsize(c.keep));
+    t.write("stage.json", R"({"width": 100, "height": 100, "font": "face.ttc"})");
+    AssetLibrary lib;
+    AssetError err;
+    const bool loaded = lib.load(t.dir.string(), CodeClasses(), &err);
+    EXPECT_EQ(loaded, !*c.fault) << err.text();
+    EXPECT_NE(err.text().find(c.fault), std::string::npos) << err.text();
   }
 }
 
