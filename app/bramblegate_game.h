@@ -25,9 +25,9 @@ class BramblegateGame final : public Game {
   void follow();
 
   Ads* ads_ = nullptr;
-  bool active_ = true;    // the root controller was last told the app is in front
-  bool inFront_ = true;   // the platform's lifecycle: the app is in front
-  int covers_ = 0;        // full-screen adverts over the game: an interstitial, a video, or both
+  bool active_ = true;   // the root controller was last told the app is in front
+  bool inFront_ = true;  // the platform's lifecycle: the app is in front
+  int covers_ = 0;       // full-screen adverts over the game: an interstitial, a video, or both
 };
 
 /// The build settings the host needs: the store's host and this app's id in the store.

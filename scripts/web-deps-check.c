@@ -48,7 +48,8 @@ int main(void) {
     SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, 0) : NULL;
     if (!r || TTF_Init() != 0) return 4;
     /* A missing file fails cleanly and links the font loader in; a missing sound likewise for SDL's WAV. */
-    if (TTF_OpenFont("none.ttf", 12) || SDL_LoadWAV("none.wav", &(SDL_AudioSpec){0}, &(Uint8*){NULL}, &(Uint32){0})) return 5;
+    if (TTF_OpenFont("none.ttf", 12) || SDL_LoadWAV("none.wav", &(SDL_AudioSpec){0}, &(Uint8*){NULL}, &(Uint32){0}))
+      return 5;
     TTF_Quit();
     SDL_Quit();
     printf("sdl ok\n");
