@@ -1,19 +1,13 @@
 // PNG through cairo's reader and writer (libpng underneath), which the desktop links for its drawing anyway.
 #include "platform/render/png_file.h"
 
-#include <cairo.h>
-
 #include <cstring>
-#include <memory>
+
+#include "platform/render/cairo_surface.h"
 
 namespace bg {
 
 namespace {
-
-struct CairoFree {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-using CairoPtr = std::unique_ptr<cairo_surface_t, CairoFree>;
 
 // The 8-byte signature, then the IHDR chunk's length and type, then its width and height (big-endian).
 constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -57,28 +51,9 @@ SurfacePtr decodePng(const std::vector<uint8_t>& bytes, std::string* error) {
     return fail(std::string("the PNG is damaged or cut short (") +
                 cairo_status_to_string(cairo_surface_status(cs.get())) + ")");
   cairo_surface_flush(cs.get());
-  cairo_format_t format = cairo_image_surface_get_format(cs.get());
-  if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return fail("an unexpected pixel format");
-  int pw = cairo_image_surface_get_width(cs.get()), ph = cairo_image_surface_get_height(cs.get());
-  SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_RGBA32));
-  if (!out) return fail(SDL_GetError());
-  // Cairo's pixels are native-endian words, premultiplied; RGB24 leaves its top byte undefined.
-  bool opaque = format == CAIRO_FORMAT_RGB24;
-  const uint8_t* src = cairo_image_surface_get_data(cs.get());
-  int stride = cairo_image_surface_get_stride(cs.get());
-  for (int y = 0; y < ph; ++y) {
-    const auto* in = reinterpret_cast<const uint32_t*>(src + size_t(y) * size_t(stride));
-    uint8_t* o = static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch);
-    for (int x = 0; x < pw; ++x) {
-      uint32_t p = in[x], a = opaque ? 0xFF : p >> 24;
-      uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-      if (a != 0 && a != 0xFF) r = (r * 255 + a / 2) / a, g = (g * 255 + a / 2) / a, b = (b * 255 + a / 2) / a;
-      o[x * 4 + 0] = uint8_t(r);
-      o[x * 4 + 1] = uint8_t(g);
-      o[x * 4 + 2] = uint8_t(b);
-      o[x * 4 + 3] = uint8_t(a);
-    }
-  }
+  std::string why;
+  SurfacePtr out = straightRgba(cs.get(), &why);
+  if (!out) return fail(why);
   return out;
 }
 

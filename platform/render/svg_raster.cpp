@@ -2,23 +2,15 @@
 // the desktop's rasteriser (BG_SVG_RASTER on).
 #include "platform/render/svg_raster.h"
 
-#include <cairo.h>
-
 #include <algorithm>
-#include <memory>
 
+#include "platform/render/cairo_surface.h"
 #include "platform/render/svg/document.h"
 #include "platform/render/svg/painter.h"
 
 namespace bg {
 
 namespace {
-
-// Owns a cairo image surface.
-struct CairoFree {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-using CairoPtr = std::unique_ptr<cairo_surface_t, CairoFree>;
 
 // Parses `bytes` and draws them `scale` times their size into a premultiplied native-endian ARGB32 surface.
 CairoPtr drawSvg(const std::vector<uint8_t>& bytes, double scale, std::string* error) {
@@ -49,30 +41,7 @@ CairoPtr drawSvg(const std::vector<uint8_t>& bytes, double scale, std::string* e
 SurfacePtr rasteriseSvg(const std::vector<uint8_t>& bytes, double scale, std::string* error) {
   CairoPtr cs = drawSvg(bytes, scale, error);
   if (!cs) return nullptr;
-  int pw = cairo_image_surface_get_width(cs.get()), ph = cairo_image_surface_get_height(cs.get());
-  SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_RGBA32));
-  if (!out) {
-    *error = SDL_GetError();
-    return nullptr;
-  }
-  const uint8_t* src = cairo_image_surface_get_data(cs.get());
-  int srcPitch = cairo_image_surface_get_stride(cs.get());
-  auto* dst = static_cast<uint8_t*>(out->pixels);
-  for (int y = 0; y < ph; ++y) {
-    const auto* in = reinterpret_cast<const uint32_t*>(src + size_t(y) * size_t(srcPitch));
-    uint8_t* o = dst + size_t(y) * size_t(out->pitch);
-    for (int x = 0; x < pw; ++x) {
-      uint32_t p = in[x];
-      uint32_t a = p >> 24;
-      uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-      if (a != 0 && a != 0xFF) r = (r * 255 + a / 2) / a, g = (g * 255 + a / 2) / a, b = (b * 255 + a / 2) / a;
-      o[x * 4 + 0] = uint8_t(r);
-      o[x * 4 + 1] = uint8_t(g);
-      o[x * 4 + 2] = uint8_t(b);
-      o[x * 4 + 3] = uint8_t(a);
-    }
-  }
-  return out;
+  return straightRgba(cs.get(), error);
 }
 
 bool svgMask(const std::vector<uint8_t>& bytes, AlphaMask* mask, std::string* error) {
