@@ -77,6 +77,19 @@ Difference compare(const SDL_Surface& ours, cairo_surface_t* ref) {
 // the wrong opacity changes far more, even a small one in a large picture.
 constexpr double kMaxDifferingShare = 0.0005;
 
+// Draws `bytes` at `scale` with ours and with librsvg and expects them within the slack.
+void expectMatchesReference(const std::vector<uint8_t>& bytes, double scale) {
+  std::string why;
+  SurfacePtr ours = rasterise(bytes, true, scale, &why);
+  ASSERT_TRUE(ours) << why;
+  cairo_surface_t* ref = reference(bytes, ours->w, ours->h);
+  ASSERT_TRUE(ref);
+  Difference d = compare(*ours, ref);
+  cairo_surface_destroy(ref);
+  double share = double(d.pixels) / (double(ours->w) * ours->h);
+  EXPECT_LE(share, kMaxDifferingShare) << d.pixels << " pixels differ, by up to " << d.worst;
+}
+
 TEST(SvgReference, EveryShippedPictureMatchesLibrsvgAtEachScale) {
   const double scales[] = {1, 1.5, 2.25};
   int checked = 0;
@@ -85,15 +98,7 @@ TEST(SvgReference, EveryShippedPictureMatchesLibrsvgAtEachScale) {
     std::vector<uint8_t> bytes = readBytes(e.path());
     for (double scale : scales) {
       SCOPED_TRACE(e.path().filename().string() + " at " + std::to_string(scale));
-      std::string why;
-      SurfacePtr ours = rasterise(bytes, true, scale, &why);
-      ASSERT_TRUE(ours) << why;
-      cairo_surface_t* ref = reference(bytes, ours->w, ours->h);
-      ASSERT_TRUE(ref);
-      Difference d = compare(*ours, ref);
-      cairo_surface_destroy(ref);
-      double share = double(d.pixels) / (double(ours->w) * ours->h);
-      EXPECT_LE(share, kMaxDifferingShare) << d.pixels << " pixels differ, by up to " << d.worst;
+      expectMatchesReference(bytes, scale);
       ++checked;
     }
   }
@@ -147,15 +152,8 @@ TEST(SvgReference, TheRestOfTheSubsetMatchesLibrsvg) {
         c.content + "</svg>";
     std::vector<uint8_t> bytes(text.begin(), text.end());
     for (double scale : {1.0, 2.5}) {
-      std::string why;
-      SurfacePtr ours = rasterise(bytes, true, scale, &why);
-      ASSERT_TRUE(ours) << why;
-      cairo_surface_t* ref = reference(bytes, ours->w, ours->h);
-      ASSERT_TRUE(ref);
-      Difference d = compare(*ours, ref);
-      cairo_surface_destroy(ref);
-      EXPECT_LE(double(d.pixels) / (double(ours->w) * ours->h), kMaxDifferingShare)
-          << "at " << scale << ": " << d.pixels << " pixels differ, by up to " << d.worst;
+      SCOPED_TRACE("at " + std::to_string(scale));
+      expectMatchesReference(bytes, scale);
     }
   }
 }
